@@ -1,0 +1,130 @@
+// CSOAPManager over the kit's numbered properties and methods.
+#include "soap/soap_manager.h"
+
+#include <vector>
+
+#include "platform/codepage.h"
+#include "soapkit.h"
+
+namespace {
+
+std::u16string Widen(const char* text) {
+  return text == nullptr ? std::u16string() : platform::WidenFromCodePage(text);
+}
+
+std::u16string ToU16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+CSOAPManager::CSOAPManager(const std::u16string& url) : m_url(url) {}
+
+CSOAPManager::~CSOAPManager() = default;
+
+namespace {
+
+// One kit call with texts converted to the calling thread's code page; the
+// converted copies live for the call only (the kit takes its own copies).
+int SetText(void* kit, int property, const std::u16string& value) {
+  const std::string converted = platform::NarrowToCodePage(value);
+  return SOAP_Set(kit, property, 0, converted.c_str(), 0);
+}
+
+int DoWithTexts(void* kit, int method, std::initializer_list<const std::u16string*> args) {
+  std::vector<std::string> converted;
+  converted.reserve(args.size());
+  for (const std::u16string* arg : args) converted.push_back(platform::NarrowToCodePage(*arg));
+  std::vector<void*> argv;
+  for (std::string& s : converted) argv.push_back(s.data());
+  argv.push_back(nullptr);  // the closing empty entry
+  std::vector<int> lengths(argv.size(), 0);
+  return SOAP_Do(kit, method, static_cast<int>(converted.size()), argv.data(), lengths.data());
+}
+
+}  // namespace
+
+bool CSOAPManager::KitCall(int code, const char16_t* label) {
+  m_lastCode = code;
+  if (code == 0) return true;
+  FormatError(label);
+  return false;
+}
+
+bool CSOAPManager::Authorize(const std::u16string& user, const std::u16string& password) {
+  if (m_url.empty()) {
+    m_lastError = u"Error [Authorization]: Cannot authorize, SOAP endpoint URL is empty!";
+    return false;
+  }
+  if (user.empty() || password.empty()) {
+    m_lastError = u"Error [Authorization]: Cannot authorize, user and/or password are empty!";
+    return false;
+  }
+  void* kit = m_soap.Handle();
+  if (!KitCall(SetText(kit, SOAPKIT_PROP_URL, m_url), u"SOAP.SetURL")) return false;
+  if (!KitCall(SetText(kit, SOAPKIT_PROP_USER, user), u"SOAP.SetUser")) return false;
+  if (!KitCall(SetText(kit, SOAPKIT_PROP_PASSWORD, password), u"SOAP.SetPassword")) return false;
+  return true;
+}
+
+bool CSOAPManager::ConfigurePackage(const std::u16string& contentType,
+                                    const platform::OrderedList<_namespace>& namespaces,
+                                    const std::u16string& method, const std::u16string& methodUri,
+                                    const platform::OrderedList<_param>& params) {
+  if (method.empty() || methodUri.empty()) {
+    m_lastError = u"Error [ConfigurePackage]: Method and method URI are mandatory!";
+    return false;
+  }
+  void* kit = m_soap.Handle();
+  const std::u16string type = contentType.empty() ? u"text/xml" : contentType;
+  if (!KitCall(SetText(kit, SOAPKIT_PROP_CONTENT_TYPE, type), u"SOAP.SetContentType")) return false;
+  for (const _namespace& ns : namespaces)
+    if (!KitCall(DoWithTexts(kit, SOAPKIT_DO_ADD_NAMESPACE, {&ns.prefix, &ns.uri}), u"SOAP.AddNamespace"))
+      return false;
+  if (!KitCall(SetText(kit, SOAPKIT_PROP_METHOD, method), u"SOAP.SetMethod")) return false;
+  if (!KitCall(SetText(kit, SOAPKIT_PROP_METHOD_URI, methodUri), u"SOAP.SetMethodURI")) return false;
+  const void* valueFormat = reinterpret_cast<const void*>(intptr_t{2});  // the integer in the text's place
+  if (!KitCall(SOAP_Set(kit, SOAPKIT_PROP_VALUE_FORMAT, 0, valueFormat, 0), u"SOAP.SetValueFormat")) return false;
+  for (const _param& p : params)
+    if (!KitCall(DoWithTexts(kit, SOAPKIT_DO_ADD_PARAM, {&p.name, &p.value}), u"SOAP.AddParam")) return false;
+  return true;
+}
+
+bool CSOAPManager::BuildPacket() {
+  if (!KitCall(DoWithTexts(m_soap.Handle(), SOAPKIT_DO_BUILD_PACKET, {}), u"SOAP.BuildPacket")) return false;
+  m_requestPacket = SOAP_Get(m_soap.Handle(), SOAPKIT_PROP_PACKET, 0, nullptr);
+  return true;
+}
+
+bool CSOAPManager::SendRequest() {
+  if (!KitCall(DoWithTexts(m_soap.Handle(), SOAPKIT_DO_SEND_REQUEST, {}), u"SOAP.SendRequest")) return false;
+  m_responsePacket = SOAP_Get(m_soap.Handle(), SOAPKIT_PROP_PACKET, 0, nullptr);
+  return true;
+}
+
+std::u16string CSOAPManager::GetRequestPacket() const { return Widen(m_requestPacket); }
+
+std::u16string CSOAPManager::GetResponsePacket() const { return Widen(m_responsePacket); }
+
+std::u16string CSOAPManager::GetResponseXQuery(const std::u16string& xpath) {
+  if (xpath.empty()) {
+    m_lastError = u"Error [GetResponseXQuery]: XQueryPath is mandatory!";
+    return m_lastError;
+  }
+  m_lastCode = SetText(m_soap.Handle(), SOAPKIT_PROP_XPATH, xpath);
+  if (m_lastCode != 0) {
+    FormatError(u"SOAP.SetXPath");
+    return m_lastError;
+  }
+  return Widen(SOAP_Get(m_soap.Handle(), SOAPKIT_PROP_XTEXT, 0, nullptr));
+}
+
+void CSOAPManager::FormatError(const std::u16string& label) {
+  void* kit = m_soap.Handle();
+  std::u16string description = Widen(SOAP_GetLastError(kit));
+  if (m_lastCode == SOAPKIT_ERR_FAULT) {
+    const std::u16string text = Widen(SOAP_Get(kit, SOAPKIT_PROP_FAULT_STRING, 0, nullptr));
+    const std::u16string actor = Widen(SOAP_Get(kit, SOAPKIT_PROP_FAULT_ACTOR, 0, nullptr));
+    const std::u16string code = Widen(SOAP_Get(kit, SOAPKIT_PROP_FAULT_CODE, 0, nullptr));
+    description += u" -> SOAP Fault [" + code + u"], Actor [" + actor + u"]: " + text;
+  }
+  m_lastError = u"Error [" + ToU16(std::to_string(m_lastCode)) + u"] [" + label + u"]: " + description;
+}
