@@ -105,6 +105,7 @@ enum {
   SOAPKIT_ERR_HTTP = 106,        /* non-2xx answer that is no SOAP fault */
   SOAPKIT_ERR_RESPONSE = 107,    /* answer not well-formed XML, not SOAP, or over the size cap */
   SOAPKIT_ERR_XPATH = 108,       /* the path selects no node */
+  SOAPKIT_ERR_INTERNAL = 109,    /* out of memory, or libcurl/libxml2 could not be set up */
   SOAPKIT_ERR_FAULT = 173        /* the answer is a SOAP fault (properties 13, 14, 15) */
 };
 

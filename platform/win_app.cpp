@@ -1,3 +1,5 @@
+// The application base: no name of its own unless given one, an empty
+// message map, and InitInstance/ExitInstance that succeed and do nothing.
 #include "platform/win_app.h"
 
 namespace platform {

@@ -1,3 +1,5 @@
+// CVantrelApp, the library's one application object: the base class's
+// behaviour with an empty message map of its own.
 #include "service/vantrel_app.h"
 
 CVantrelApp::CVantrelApp() : platform::WinApp(nullptr) {}

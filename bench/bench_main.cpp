@@ -1,0 +1,49 @@
+// vantrel_bench: measures the library against the limits of the wire and of
+// plain copies, and prints one line per figure with its goal. Exits 0 when
+// every figure was measured, whether or not its goal holds; 1 when the
+// benchmark itself could not run. Usage: vantrel_bench [--quick]
+// [--benchmark_...]; scripts/bench.sh builds and runs it.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "bench/bench_env.h"
+#include "bench/figures.h"
+#include "bench/inprocess_figures.h"
+#include "bench/memory_figure.h"
+#include "bench/send_figures.h"
+
+int main(int argc, char** argv) {
+  bench::Options options;
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], bench::kMemoryProbeFlag) == 0) return bench::RunMemoryProbe();
+    if (std::strcmp(argv[i], "--quick") == 0)
+      options.quick = true;
+    else
+      rest.push_back(argv[i]);
+  }
+  int restCount = static_cast<int>(rest.size());
+  rest.push_back(nullptr);
+
+  try {
+    const double start = bench::Now();
+    bench::Environment env(options);
+    bench::Report report;
+    std::printf("== vantrel benchmark (%s mode), library %s\n", options.quick ? "quick" : "full",
+                bench::LibraryPath().c_str());
+    std::fflush(stdout);
+    bench::RunSendFigures(env, report);
+    bench::RunLargeAnswerFigures(env, report);
+    bench::RunInProcessFigures(env, report, &restCount, rest.data());
+    bench::RunMemoryFigure(env, report);
+    report.Print(stdout);
+    std::printf("== finished in %.1f s\n", bench::Now() - start);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vantrel_bench: the benchmark could not run: %s\n", e.what());
+    return 1;
+  }
+}

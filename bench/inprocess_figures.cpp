@@ -1,0 +1,165 @@
+// In-process benchmarks through the loaded library's exports. Each runs a
+// few repetitions; the figures use the median seconds per iteration, and
+// Google Benchmark's table shows the medians.
+#include "bench/inprocess_figures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+
+#include "bench/sap_packets.h"
+
+namespace bench {
+
+namespace {
+
+using Lib = testing_support::LoadedLibrary;
+
+constexpr std::size_t kBomSizes[] = {1000, 10000, 100000};
+constexpr std::size_t kBatch = 1000;  // lines per iteration where the list must be emptied now and then
+
+// Keeps the seconds per iteration of every repetition; shows only medians.
+class CapturingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shown;
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+        seconds_[r.run_name.function_name].push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
+      if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") ||
+          r.repetitions <= 1)
+        shown.push_back(r);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+  }
+
+  double SecondsPerIteration(const std::string& name) const {
+    auto it = seconds_.find(name);
+    if (it == seconds_.end() || it->second.empty())
+      throw BenchFailure("the in-process benchmark " + name + " did not run (or failed)");
+    return Median(it->second);
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> seconds_;
+};
+
+std::string BomName(std::size_t n) { return "bom_preview/" + std::to_string(n); }
+
+void RegisterAll(Lib& lib, const std::vector<std::string>& bomLines, const Options& options) {
+  const std::string bomLine = BomLine(0);
+  std::vector<benchmark::internal::Benchmark*> all;
+
+  all.push_back(benchmark::RegisterBenchmark("input/AddMaterial", [&lib](benchmark::State& state) {
+    const char* line = kMaterialLine;
+    for (auto _ : state) benchmark::DoNotOptimize(lib.AddMaterial(line));
+    if (lib.AddMaterial(line) != 0) state.SkipWithError("AddMaterial refused the line");
+    state.SetItemsProcessed(state.iterations());
+    lib.ClearMaterialInput();
+  }));
+  all.push_back(benchmark::RegisterBenchmark("floor/material_line", [](benchmark::State& state) {
+    static char copy[67072];
+    const char* line = kMaterialLine;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(line);
+      const std::size_t n = std::strlen(line);
+      std::memcpy(copy, line, n + 1);
+      benchmark::DoNotOptimize(copy);
+      benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+  }));
+  all.push_back(benchmark::RegisterBenchmark("input/AddBOMComponent", [&lib, bomLine](benchmark::State& state) {
+    const char* line = bomLine.c_str();
+    lib.ClearBOMInput();
+    for (auto _ : state) {
+      for (std::size_t i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(lib.AddBOMComponent(line));
+      state.PauseTiming();
+      lib.ClearBOMInput();
+      state.ResumeTiming();
+    }
+    if (lib.AddBOMComponent(line) != 0) state.SkipWithError("AddBOMComponent refused the line");
+    lib.ClearBOMInput();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBatch));
+  }));
+  all.push_back(benchmark::RegisterBenchmark("floor/bom_line", [bomLine](benchmark::State& state) {
+    static char copy[67072];
+    const char* line = bomLine.c_str();
+    for (auto _ : state) {
+      for (std::size_t i = 0; i < kBatch; ++i) {
+        benchmark::DoNotOptimize(line);
+        const std::size_t n = std::strlen(line);
+        std::memcpy(copy, line, n + 1);
+        benchmark::DoNotOptimize(copy);
+        benchmark::ClobberMemory();
+      }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBatch));
+  }));
+
+  for (std::size_t n : kBomSizes) {
+    all.push_back(benchmark::RegisterBenchmark(BomName(n).c_str(), [&lib, &bomLines, n](benchmark::State& state) {
+      std::vector<char> out(67072);
+      for (auto _ : state) {
+        state.PauseTiming();
+        lib.ClearBOMInput();
+        state.ResumeTiming();
+        lib.SetBOMMaterial("M-ASSEMBLY-0001;K1");
+        for (std::size_t i = 0; i < n; ++i) benchmark::DoNotOptimize(lib.AddBOMComponent(bomLines[i].c_str()));
+        lib.BOM_GetResponsePackage(out.data());
+      }
+      if (std::strncmp(out.data(), "<?xml", 5) != 0) state.SkipWithError("the preview gave no request");
+      lib.ClearBOMInput();
+      state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+    }));
+  }
+
+  for (benchmark::internal::Benchmark* b : all)
+    b->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(options.quick ? 0.05 : 0.3)->Repetitions(
+        options.quick ? 3 : 5);
+}
+
+}  // namespace
+
+void RunInProcessFigures(Environment& env, Report& report, int* argc, char** argv) {
+  std::vector<std::string> bomLines;
+  bomLines.reserve(kBomSizes[2]);
+  for (std::size_t i = 0; i < kBomSizes[2]; ++i) bomLines.push_back(BomLine(i));
+  for (const std::string& line : bomLines)
+    if (env.lib->AddBOMComponent(line.c_str()) != 0) throw BenchFailure("AddBOMComponent refused \"" + line + "\"");
+  env.lib->ClearBOMInput();
+
+  RegisterAll(*env.lib, bomLines, env.options);
+  benchmark::Initialize(argc, argv);
+  CapturingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const double small = reporter.SecondsPerIteration(BomName(1000)) / 1000;
+  const double middle = reporter.SecondsPerIteration(BomName(10000)) / 10000;
+  const double large = reporter.SecondsPerIteration(BomName(100000)) / 100000;
+  report.Add({"3a", "bill of material: time per component, 100,000 / 1,000", Fixed(large / small, 2), "<= 1.30",
+              AtMost(large / small, 1.30),
+              "AddBOMComponent lines + BOM_GetResponsePackage, per component: " + Fixed(small * 1e6, 2) +
+                  " us at 1,000, " + Fixed(middle * 1e6, 2) + " us at 10,000, " + Fixed(large * 1e6, 2) +
+                  " us at 100,000"});
+
+  const struct {
+    const char* id;
+    const char* call;
+    const char* floor;
+    double perCallLines;  // lines per iteration
+  } inputs[] = {{"5a", "input/AddMaterial", "floor/material_line", 1},
+                {"5b", "input/AddBOMComponent", "floor/bom_line", static_cast<double>(kBatch)}};
+  for (const auto& in : inputs) {
+    const double call = reporter.SecondsPerIteration(in.call) / in.perCallLines;
+    const double floor = reporter.SecondsPerIteration(in.floor) / in.perCallLines;
+    report.Add({in.id, std::string(in.call + 6) + " of a full line: lines/s / strlen+copy lines/s",
+                Fixed(floor / call, 4), "none", Figure::Verdict::Info,
+                Fixed(1 / call, 0) + " lines/s (" + Fixed(call * 1e9, 0) + " ns a line) against " +
+                    Fixed(1 / floor, 0) + " lines/s for strlen + copy (" + Fixed(floor * 1e9, 1) + " ns)"});
+  }
+}
+
+}  // namespace bench

@@ -1,0 +1,16 @@
+// The in-process figures, run with Google Benchmark: the scaling of a bill
+// of material from 1,000 to 100,000 components, and the per-call cost of the
+// input calls beside a plain strlen + copy of the same bytes.
+#pragma once
+
+#include "bench/bench_env.h"
+#include "bench/figures.h"
+
+namespace bench {
+
+// Registers and runs the benchmarks (Google Benchmark's own table goes to
+// stdout), then adds figures 3a and 5 to the report. `argc`/`argv` may hold
+// --benchmark_* options.
+void RunInProcessFigures(Environment& env, Report& report, int* argc, char** argv);
+
+}  // namespace bench

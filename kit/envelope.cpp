@@ -1,0 +1,139 @@
+// The request envelope. Every added namespace is declared once on the
+// envelope; the method element carries the prefix of the added namespace
+// whose URI is the method URI, or a prefix of the kit's own declared on the
+// element. It never uses a default namespace, so that the parameter elements
+// stay unqualified, as SAP's RFC services expect.
+#include "envelope.h"
+
+#include <algorithm>
+
+namespace soapkit {
+
+namespace {
+
+const NamespaceDecl* FindPrefix(const std::vector<NamespaceDecl>& list, const std::string& prefix) {
+  for (const NamespaceDecl& ns : list)
+    if (ns.prefix == prefix) return &ns;
+  return nullptr;
+}
+
+// `base`, or base1, base2, ... whichever no declared namespace uses.
+std::string FreePrefix(const std::vector<NamespaceDecl>& declared, const std::string& base) {
+  std::string candidate = base;
+  for (int i = 1; FindPrefix(declared, candidate) != nullptr; ++i) candidate = base + std::to_string(i);
+  return candidate;
+}
+
+// The added namespaces with exact repeats dropped; a prefix bound to two URIs is refused.
+bool DistinctNamespaces(const std::vector<NamespaceDecl>& added, std::vector<NamespaceDecl>& out,
+                        std::string& error) {
+  for (const NamespaceDecl& ns : added) {
+    const NamespaceDecl* seen = FindPrefix(out, ns.prefix);
+    if (seen == nullptr) {
+      out.push_back(ns);
+    } else if (seen->uri != ns.uri) {
+      error = "namespace prefix \"" + ns.prefix + "\" was added with two different URIs";
+      return false;
+    }
+  }
+  return true;
+}
+
+void AppendDeclaration(std::string& out, const std::string& prefix, const std::string& uri) {
+  out += " xmlns:";
+  out += prefix;
+  out += "=\"";
+  AppendEscapedAttribute(out, uri);
+  out += '"';
+}
+
+}  // namespace
+
+bool BuildEnvelope(const EnvelopeParts& parts, XmlReader& reader, std::string& out, std::string& error) {
+  if (parts.method.empty()) {
+    error = "no method name set (property 27)";
+    return false;
+  }
+  if (!IsXmlName(parts.method)) {
+    error = "method name \"" + parts.method + "\" is not an XML name";
+    return false;
+  }
+  if (parts.methodUri.empty()) {
+    error = "no method URI set (property 28)";
+    return false;
+  }
+  if (!HasOnlyXmlChars(parts.methodUri)) {
+    error = "method URI holds a character that XML cannot carry";
+    return false;
+  }
+
+  std::vector<NamespaceDecl> declared;
+  if (!DistinctNamespaces(parts.namespaces, declared, error)) return false;
+
+  // The envelope's own prefix; an added namespace may already bind it to the envelope URI.
+  std::string env = "SOAP-ENV";
+  const NamespaceDecl* taken = FindPrefix(declared, env);
+  const bool envDeclared = taken != nullptr && taken->uri == kSoap11EnvelopeUri;
+  if (taken != nullptr && !envDeclared) env = FreePrefix(declared, env);
+
+  auto methodNs = std::find_if(declared.begin(), declared.end(),
+                               [&](const NamespaceDecl& ns) { return ns.uri == parts.methodUri; });
+  std::string methodPrefix;
+  if (methodNs != declared.end()) {
+    methodPrefix = methodNs->prefix;
+  } else {
+    std::vector<NamespaceDecl> all = declared;
+    all.push_back({env, kSoap11EnvelopeUri});
+    methodPrefix = FreePrefix(all, "m");
+  }
+
+  // Values given as XML content are checked with the same namespaces in
+  // scope as in the envelope.
+  std::vector<NamespaceDecl> inScope = declared;
+  if (!envDeclared) inScope.push_back({env, kSoap11EnvelopeUri});
+  if (methodNs == declared.end()) inScope.push_back({methodPrefix, parts.methodUri});
+
+  std::size_t size = 256 + parts.method.size() * 2 + parts.methodUri.size();
+  for (const NamespaceDecl& ns : declared) size += ns.prefix.size() + ns.uri.size() + 16;
+  for (const Param& p : parts.params) size += p.name.size() * 2 + p.value.size() + p.value.size() / 8 + 8;
+
+  std::string xml;
+  xml.reserve(size);
+  xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?><";
+  xml += env;
+  xml += ":Envelope";
+  if (!envDeclared) AppendDeclaration(xml, env, kSoap11EnvelopeUri);
+  for (const NamespaceDecl& ns : declared) AppendDeclaration(xml, ns.prefix, ns.uri);
+  xml += "><" + env + ":Body><" + methodPrefix + ':' + parts.method;
+  if (methodNs == declared.end()) AppendDeclaration(xml, methodPrefix, parts.methodUri);
+  xml += '>';
+
+  for (const Param& p : parts.params) {
+    xml += '<';
+    xml += p.name;
+    xml += '>';
+    if (p.format == ValueFormat::Xml) {
+      std::string reason;
+      if (!IsWellFormedContent(reader, p.value, inScope, reason)) {
+        error = "value of parameter " + p.name + " is not well-formed XML content: " + reason;
+        return false;
+      }
+      xml += p.value;
+    } else {
+      if (!HasOnlyXmlChars(p.value)) {
+        error = "value of parameter " + p.name + " holds a character that XML cannot carry";
+        return false;
+      }
+      AppendEscapedText(xml, p.value);
+    }
+    xml += "</";
+    xml += p.name;
+    xml += '>';
+  }
+
+  xml += "</" + methodPrefix + ':' + parts.method + "></" + env + ":Body></" + env + ":Envelope>";
+  out = std::move(xml);
+  return true;
+}
+
+}  // namespace soapkit

@@ -1,0 +1,52 @@
+// Event delivery. A sink's result is ignored: none of the events the kit
+// fires asks the sink for a decision.
+#include "event_sink.h"
+
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace soapkit {
+
+void EventSink::Fire(int id, std::initializer_list<Slot> slots) {
+  if (sink_ == nullptr) return;
+  constexpr std::size_t kMaxSlots = 6;
+  std::string texts[kMaxSlots];
+  intptr_t params[kMaxSlots] = {};
+  int lengths[kMaxSlots] = {};
+  std::size_t i = 0;
+  for (const Slot& s : slots) {
+    if (i == kMaxSlots) break;
+    if (s.isText) {
+      texts[i] = platform::Utf8ToCodePage(s.text);
+      params[i] = reinterpret_cast<intptr_t>(texts[i].c_str());
+      lengths[i] = static_cast<int>(texts[i].size());
+    } else {
+      params[i] = s.number;
+    }
+    ++i;
+  }
+  sink_(context_, id, static_cast<int>(i), params, lengths);
+}
+
+void EventSink::Connected(std::string_view description) {
+  Fire(SOAPKIT_EVENT_CONNECTED, {Number(0), Text(description)});
+}
+
+void EventSink::Disconnected(std::string_view description) {
+  Fire(SOAPKIT_EVENT_DISCONNECTED, {Number(0), Text(description)});
+}
+
+void EventSink::StartTransfer(int direction) { Fire(SOAPKIT_EVENT_START_TRANSFER, {Number(direction)}); }
+
+void EventSink::EndTransfer(int direction) { Fire(SOAPKIT_EVENT_END_TRANSFER, {Number(direction)}); }
+
+void EventSink::Header(std::string_view field, std::string_view value) {
+  Fire(SOAPKIT_EVENT_HEADER, {Text(field), Text(value)});
+}
+
+void EventSink::Status(std::string_view httpVersion, int status, std::string_view reason) {
+  Fire(SOAPKIT_EVENT_STATUS, {Text(httpVersion), Number(status), Text(reason)});
+}
+
+}  // namespace soapkit

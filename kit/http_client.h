@@ -1,0 +1,83 @@
+// The kit's HTTP side: one libcurl easy handle per kit object, made on the
+// first send and kept for the object's life so that consecutive sends reuse
+// the connection. It posts a request body and takes in the answer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "event_sink.h"
+
+namespace soapkit {
+
+struct HttpRequest {
+  const std::string* url = nullptr;
+  const std::string* body = nullptr;
+  std::string contentType;  // full header value
+  std::string soapAction;   // full header value, quotes included
+  const std::string* user = nullptr;      // empty: no authentication
+  const std::string* password = nullptr;
+  const std::string* caFile = nullptr;    // empty: libcurl's default CA store
+  long connectTimeoutMs = 0;
+  long timeoutMs = 0;
+  int64_t maxResponseBytes = 0;
+};
+
+struct HttpResult {
+  enum class Kind { Answered, Transport, OverCap, Internal };
+  Kind kind = Kind::Internal;
+  long status = 0;
+  std::string reason;       // reason phrase of the status line
+  std::string contentType;  // of the answer
+  std::string error;        // libcurl's text for Transport, ours otherwise
+};
+
+class HttpClient {
+ public:
+  explicit HttpClient(EventSink& events) : events_(events) {}
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Posts the request; `answer` receives the body (emptied first).
+  HttpResult Post(const HttpRequest& request, std::string& answer);
+
+ private:
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+  static size_t OnBody(char* data, size_t size, size_t count, void* self);
+  static int OnSocket(void* self, curl_socket_t fd, curlsocktype purpose);
+  static int OnClose(void* self, curl_socket_t fd);
+  static int OnPrerequest(void* self, char* remoteIp, char* localIp, int remotePort, int localPort);
+
+  bool Open(std::string& error);
+  void HeaderLine(std::string_view line);
+
+  EventSink& events_;
+  CURL* curl_ = nullptr;
+  std::string defaultCaFile_;
+  bool haveDefaultCaFile_ = false;
+  char errorBuffer_[CURL_ERROR_SIZE] = {};
+
+  // State of the exchange in progress.
+  std::string* answer_ = nullptr;
+  int64_t cap_ = 0;
+  bool overCap_ = false;
+  bool answerStarted_ = false;
+  long status_ = 0;
+  std::string reason_;
+  std::string contentType_;
+  std::string callbackError_;  // a failure inside a callback (out of memory)
+
+  // Sockets opened but not yet connected, and connections with their peer.
+  std::vector<curl_socket_t> pending_;
+  std::vector<std::pair<curl_socket_t, std::string>> connected_;
+  // Connections closed during a transfer are reported once it has ended.
+  bool inTransfer_ = false;
+  std::vector<std::string> closedDuringTransfer_;
+  void ReportClosed();
+};
+
+}  // namespace soapkit

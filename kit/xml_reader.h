@@ -1,0 +1,45 @@
+// A libxml2 parser context kept for a kit object's life, so that the many
+// small documents of a send loop (values to check, answers) do not each pay
+// for setting up a parser. Reads never touch the network or the file
+// system, substitute no entity, load no DTD, and stop at a document type
+// declaration before its content is read.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace soapkit {
+
+struct DocFree {
+  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using XmlDoc = std::unique_ptr<xmlDoc, DocFree>;
+
+class XmlReader {
+ public:
+  struct Result {
+    XmlDoc doc;                // null when not well-formed or refused
+    bool sawDoctype = false;   // refused: the text holds a document type declaration
+    bool nsWellFormed = true;  // every prefix used is declared
+    std::string error;         // libxml2's reason when doc is null
+    int line = 0;              // where libxml2 found the error, 0 when unknown
+  };
+
+  XmlReader() = default;
+  ~XmlReader();
+  XmlReader(const XmlReader&) = delete;
+  XmlReader& operator=(const XmlReader&) = delete;
+
+  // `encoding` null: as the text declares (UTF-8 by default).
+  Result Read(std::string_view text, const char* encoding);
+
+ private:
+  xmlParserCtxt* ctxt_ = nullptr;
+  bool sawDoctype_ = false;
+};
+
+}  // namespace soapkit

@@ -1,0 +1,57 @@
+// XML character-data escaping and locale-independent fixed-point numbers for
+// the I_MATERIAL and I_BOM fragments. std::to_chars ignores the locale and
+// rounds exactly as printf does.
+#include "service/xml_text.h"
+
+#include <charconv>
+
+namespace {
+
+void AppendTag(std::u16string& out, std::u16string_view name, bool end) {
+  out += end ? u"</" : u"<";
+  out += name;
+  out += u'>';
+}
+
+}  // namespace
+
+void AppendEscapedXml(std::u16string& out, std::u16string_view text) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t* entity = nullptr;
+    switch (text[i]) {
+      case u'&': entity = u"&amp;"; break;
+      case u'<': entity = u"&lt;"; break;
+      case u'>': entity = u"&gt;"; break;
+      case u'"': entity = u"&quot;"; break;
+      case u'\'': entity = u"&apos;"; break;
+      default: continue;
+    }
+    out.append(text.data() + start, i - start);
+    out += entity;
+    start = i + 1;
+  }
+  out.append(text.data() + start, text.size() - start);
+}
+
+void AppendPositiveFixed(std::u16string& out, double value, int decimals) {
+  if (!(value > 0)) return;
+  // The largest double in fixed form has 309 digits before the point.
+  char buffer[400];
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return;  // cannot happen with this room and these precisions
+  out.append(buffer, r.ptr);
+}
+
+void AppendTextElement(std::u16string& out, std::u16string_view name, std::u16string_view text) {
+  AppendTag(out, name, false);
+  AppendEscapedXml(out, text);
+  AppendTag(out, name, true);
+}
+
+void AppendNumberElement(std::u16string& out, std::u16string_view name, double value, int decimals) {
+  AppendTag(out, name, false);
+  AppendPositiveFixed(out, value, decimals);
+  AppendTag(out, name, true);
+}

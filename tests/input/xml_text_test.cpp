@@ -1,0 +1,94 @@
+// Escaping of field texts and the fixed-point numbers of the payloads, which
+// must match printf under the "C" locale whatever locale the host has set.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "service/xml_text.h"
+#include "tests/input/comma_locale.h"
+#include "tests/platform/thread_locale.h"
+
+namespace {
+
+std::u16string Escaped(std::u16string_view text) {
+  std::u16string out = u"[";
+  AppendEscapedXml(out, text);
+  return out;
+}
+
+TEST(AppendEscapedXml, WritesTheFivePredefinedEntities) {
+  const struct {
+    std::u16string text, expected;
+  } cases[] = {
+      {u"", u"["},
+      {u"Pump", u"[Pump"},
+      {u"&<>\"'", u"[&amp;&lt;&gt;&quot;&apos;"},
+      {u"a&b&&c", u"[a&amp;b&amp;&amp;c"},
+      {u"&amp;", u"[&amp;amp;"},  // a text is never taken for markup
+      {u"100% %s %d", u"[100% %s %d"},
+      {u"\u00B0 \u20AC \U0001F600 ]]>", u"[\u00B0 \u20AC \U0001F600 ]]&gt;"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Escaped(c.text), c.expected) << ::testing::PrintToString(c.text);
+}
+
+std::string Fixed(double value, int decimals) {
+  std::u16string out;
+  AppendPositiveFixed(out, value, decimals);
+  return std::string(out.begin(), out.end());
+}
+
+TEST(AppendPositiveFixed, OnlyValuesGreaterThanZero) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double value;
+    int decimals;
+    const char* expected;
+  } cases[] = {
+      {12.3456, 3, "12.346"}, {0.0001, 3, "0.000"}, {0.0004, 3, "0.000"},
+      {2.5, 3, "2.500"},      {1000000, 3, "1000000.000"}, {7, 2, "7.00"},
+      {0, 3, ""},             {-0.0, 3, ""},        {-1, 3, ""},
+      {nan, 3, ""},           {-nan, 2, ""},        {std::numeric_limits<double>::infinity(), 3, "inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fixed(c.value, c.decimals), c.expected) << c.value << " %." << c.decimals;
+}
+
+// The same digits as printf, ties and extremes included.
+const double kPrintfValues[] = {0.125, 0.375, 2.675, 1.0005, 0.0005, 0.0015, 1e-300, DBL_TRUE_MIN, 1e22,
+                                9007199254740993.0, 123456789.987654321, DBL_MAX};
+
+TEST(AppendPositiveFixed, WritesWhatPrintfWritesUnderTheCLocale) {
+  ThreadLocale c("C");
+  for (double value : kPrintfValues) {
+    for (int decimals : {2, 3}) {
+      char expected[400];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+      EXPECT_EQ(Fixed(value, decimals), expected) << value;
+    }
+  }
+}
+
+TEST(AppendPositiveFixed, KeepsThePointUnderACommaLocale) {
+  input_test::CommaLocale german;
+  if (!german.active()) GTEST_SKIP() << german.why();
+  char host[32];
+  std::snprintf(host, sizeof host, "%.3f", 2.5);
+  ASSERT_STREQ(host, "2,500") << "the host's own printf now writes a comma";
+  EXPECT_EQ(Fixed(2.5, 3), "2.500");
+  EXPECT_EQ(Fixed(12.3456, 3), "12.346");
+  EXPECT_EQ(Fixed(7, 2), "7.00");
+}
+
+TEST(AppendTextElement, EscapesTheTextAndKeepsBothTags) {
+  std::u16string out;
+  AppendTextElement(out, u"MAKTX_IT", u"A&B");
+  AppendTextElement(out, u"MEINS", u"");
+  AppendNumberElement(out, u"PESOKG", 0, 3);
+  AppendNumberElement(out, u"MENGE", 2.5, 3);
+  EXPECT_EQ(out, u"<MAKTX_IT>A&amp;B</MAKTX_IT><MEINS></MEINS><PESOKG></PESOKG><MENGE>2.500</MENGE>");
+}
+
+}  // namespace
