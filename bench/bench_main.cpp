@@ -2,7 +2,8 @@
 // plain copies, and prints one line per figure with its goal. Exits 0 when
 // every figure was measured, whether or not its goal holds; 1 when the
 // benchmark itself could not run. Usage: vantrel_bench [--quick]
-// [--benchmark_...]; scripts/bench.sh builds and runs it.
+// [--benchmark_...], or vantrel_bench --profile WORKLOAD for a profiler;
+// scripts/bench.sh builds and runs it.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,18 +13,23 @@
 #include "bench/figures.h"
 #include "bench/inprocess_figures.h"
 #include "bench/memory_figure.h"
+#include "bench/profile_mode.h"
 #include "bench/send_figures.h"
 
 int main(int argc, char** argv) {
   bench::Options options;
+  const char* profile = nullptr;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], bench::kMemoryProbeFlag) == 0) return bench::RunMemoryProbe();
     if (std::strcmp(argv[i], "--quick") == 0)
       options.quick = true;
+    else if (std::strcmp(argv[i], bench::kProfileFlag) == 0 && i + 1 < argc)
+      profile = argv[++i];
     else
       rest.push_back(argv[i]);
   }
+  if (profile != nullptr) return bench::RunProfile(profile, options);
   int restCount = static_cast<int>(rest.size());
   rest.push_back(nullptr);
 

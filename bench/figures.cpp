@@ -23,7 +23,7 @@ void Report::Print(std::FILE* out) const {
   std::stable_sort(sorted.begin(), sorted.end(), [](const Figure& a, const Figure& b) { return a.id < b.id; });
   std::fprintf(out, "\n== figures (each a ratio measured side by side in this run)\n");
   for (const Figure& f : sorted) {
-    std::fprintf(out, "[%-2s] %-58s %10s   goal %-8s %s\n", f.id.c_str(), f.what.c_str(), f.value.c_str(),
+    std::fprintf(out, "[%-2s] %-64s %8s   goal %-8s %s\n", f.id.c_str(), f.what.c_str(), f.value.c_str(),
                  f.goal.c_str(), VerdictText(f.verdict));
     if (!f.detail.empty()) std::fprintf(out, "       %s\n", f.detail.c_str());
   }

@@ -22,6 +22,8 @@ constexpr std::size_t kBatch = 1000;  // lines per iteration where the list must
 // Keeps the seconds per iteration of every repetition; shows only medians.
 class CapturingReporter : public benchmark::ConsoleReporter {
  public:
+  CapturingReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown;
     for (const Run& r : runs) {

@@ -36,7 +36,9 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Peer(const char* ip, int port) { return std::string(ip != nullptr ? ip : "?") + " port " + std::to_string(port); }
+std::string Peer(const char* ip, int port) {
+  return std::string(ip != nullptr ? ip : "?") + " port " + std::to_string(port);
+}
 
 }  // namespace
 

@@ -5,12 +5,58 @@
  * and methods, posts it over HTTP(S), and answers queries on the response.
  * Every text that the kit takes or hands out is 8-bit text in the calling
  * thread's code page (the codeset of its LC_CTYPE locale; ISO-8859-1 under the
- * C and POSIX locales); on the wire everything is UTF-8.
+ * C and POSIX locales); on the wire everything is UTF-8. Characters that the
+ * caller's code page lacks read as "?".
  *
  * Texts returned by SOAP_Get and SOAP_GetLastError belong to the kit object
- * and stay valid until the next call on the same object that changes them
- * (for property 52: until the next build or send). A kit object serves one
- * thread at a time.
+ * and stay valid until the next call on the same object that changes them.
+ * Property 52 keeps two texts apart: the request text stays valid until the
+ * next build (method 6), the answer text until the next send (method 13).
+ * A kit object serves one thread at a time.
+ *
+ * Typical use: set 58, 59, 40, 5, 27, 28 and 60; add namespaces (method 3)
+ * and parameters (method 4); build (method 6); send (method 13); then set
+ * property 70 to a path and read property 72, once per value wanted.
+ *
+ * Each build starts the next package afresh: the namespaces and parameters
+ * added before a build (successful or not) are gone after it, so a package
+ * holds exactly what was added since the last build. All properties persist.
+ *
+ * The request: an XML declaration for UTF-8, then
+ *   <SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"
+ *                      xmlns:PREFIX="URI"...><SOAP-ENV:Body>
+ *   <P:METHOD><NAME>value</NAME>...</P:METHOD></SOAP-ENV:Body></SOAP-ENV:Envelope>
+ * with every added namespace declared once on the envelope. P is the prefix
+ * of the added namespace whose URI is the method URI, or else "m" (or m1,
+ * m2, ... when taken) declared on the method element itself; the method
+ * element never uses a default namespace, so its children stay unqualified.
+ * Value format 0 escapes a value as text; value format 2 places it as XML
+ * content, after checking that it is well-formed content (no DTD, only the
+ * predefined entities, only declared prefixes).
+ *
+ * The exchange: HTTP/1.1 POST to property 58 with
+ *   Content-Type: <property 5>; charset=utf-8
+ *   SOAPAction: "<property 28>:<property 27>:<property 27>Request" (or "<property 200>")
+ *   Authorization: Basic ... (from 59 and 40, sent with the first request; none when 59 is empty)
+ * Only http and https; redirects are never followed; TLS peer certificate and
+ * host name are always verified, against libcurl's default CA store unless
+ * property 201 names a CA bundle file. The proxy variables of the
+ * environment apply. One libcurl handle per kit object, kept for its life, so
+ * that consecutive sends reuse the connection.
+ *
+ * The answer: parsed once per send; it is never loaded from or allowed to
+ * reach the network or the file system, and an answer with a document type
+ * declaration is refused (SOAP forbids one) before anything in it is read.
+ * A SOAP 1.1 or 1.2 Fault in the Body gives 173 whatever the HTTP status.
+ * Other non-2xx statuses give 106; their body is parsed only when its
+ * content type is XML (or absent), to find a fault.
+ *
+ * Paths (property 70): "/"-separated element names without prefixes, the
+ * leading "/" optional; the first step names the document element, each
+ * further step selects the first child element of that local name, whatever
+ * its namespace. Property 72 then reads the text content of that element.
+ *
+ * The password is never shown: not in SOAP_Get, error texts, packets or events.
  */
 #ifndef SOAPKIT_H
 #define SOAPKIT_H
@@ -61,29 +107,37 @@ SOAPKIT_API int SOAP_Do(void* soap, int method, int count, void** args, int* len
 /* The text of the last failure on this object, or null when there was none. */
 SOAPKIT_API char* SOAP_GetLastError(void* soap);
 
-/* ---- Properties (SOAP_Set / SOAP_Get) ---- */
+/* ---- Properties (SOAP_Set / SOAP_Get) ----
+ * Every property but 40 can be read; the integer ones read as decimal text.
+ * A refused setting leaves the old value in place and returns 102. */
 enum {
-  SOAPKIT_PROP_CONTENT_TYPE = 5,    /* content type of the request; "; charset=utf-8" is added */
-  SOAPKIT_PROP_FAULT_ACTOR = 13,    /* read: faultactor (1.1) or Role (1.2) of the last fault */
+  SOAPKIT_PROP_CONTENT_TYPE = 5,    /* "type/subtype"; "; charset=utf-8" is added; default "text/xml" */
+  SOAPKIT_PROP_FAULT_ACTOR = 13,    /* read: faultactor (1.1) or Role (1.2) of the last fault; "" when none */
   SOAPKIT_PROP_FAULT_CODE = 14,     /* read: faultcode (1.1) or Code/Value (1.2) */
   SOAPKIT_PROP_FAULT_STRING = 15,   /* read: faultstring (1.1) or Reason/Text (1.2) */
-  SOAPKIT_PROP_METHOD = 27,         /* name of the body element */
-  SOAPKIT_PROP_METHOD_URI = 28,     /* namespace URI of the body element */
+  SOAPKIT_PROP_METHOD = 27,         /* name of the body element; checked as an XML name when built */
+  SOAPKIT_PROP_METHOD_URI = 28,     /* namespace URI of the body element; no control characters or '"' */
   SOAPKIT_PROP_PASSWORD = 40,       /* HTTP Basic password (write only) */
-  SOAPKIT_PROP_PACKET = 52,         /* read: request text after a build, answer text after a send */
-  SOAPKIT_PROP_URL = 58,            /* endpoint URL, http:// or https:// */
-  SOAPKIT_PROP_USER = 59,           /* HTTP Basic user */
-  SOAPKIT_PROP_VALUE_FORMAT = 60,   /* integer: 0 text (escaped), 2 XML content (placed unescaped) */
-  SOAPKIT_PROP_XPATH = 70,          /* selects a node of the last answer */
-  SOAPKIT_PROP_XTEXT = 72,          /* read: text content of the selected node */
+  SOAPKIT_PROP_PACKET = 52,         /* read: request text after a build, answer text after a send; null
+                                       after a failed build or before either */
+  SOAPKIT_PROP_URL = 58,            /* endpoint URL, http:// or https://; no control characters, no
+                                       user or password in it */
+  SOAPKIT_PROP_USER = 59,           /* HTTP Basic user, without ":"; empty: no authentication */
+  SOAPKIT_PROP_VALUE_FORMAT = 60,   /* integer: 0 text (escaped), 2 XML content (placed unescaped);
+                                       default 0; applies to the parameters added after it is set */
+  SOAPKIT_PROP_XPATH = 70,          /* selects an element of the last answer (see Paths above) */
+  SOAPKIT_PROP_XTEXT = 72,          /* read: text content of the selected element */
 
   /* The kit's own properties. */
-  SOAPKIT_PROP_SOAP_ACTION = 200,       /* SOAPAction header; default URI ":" method ":" method "Request" */
-  SOAPKIT_PROP_CA_FILE = 201,           /* CA bundle file; default: the system's CA store */
-  SOAPKIT_PROP_CONNECT_TIMEOUT_MS = 202,/* integer; default 10000 */
-  SOAPKIT_PROP_TIMEOUT_MS = 203,        /* integer, whole exchange; default 120000 */
-  SOAPKIT_PROP_MAX_RESPONSE_BYTES = 204,/* integer; default 64 MiB */
-  SOAPKIT_PROP_HTTP_STATUS = 205        /* read: HTTP status of the last exchange, as text */
+  SOAPKIT_PROP_SOAP_ACTION = 200,       /* SOAPAction, sent in double quotes; empty (the default): URI ":"
+                                           method ":" method "Request"; no control characters or '"' */
+  SOAPKIT_PROP_CA_FILE = 201,           /* CA bundle file (a file name, bytes as given); empty (the
+                                           default): libcurl's default CA store */
+  SOAPKIT_PROP_CONNECT_TIMEOUT_MS = 202,/* integer, 1 to 2147483647; default 10000 */
+  SOAPKIT_PROP_TIMEOUT_MS = 203,        /* integer, whole exchange, 1 to 2147483647; default 120000 */
+  SOAPKIT_PROP_MAX_RESPONSE_BYTES = 204,/* integer, at least 1; default 67108864 (64 MiB); a larger
+                                           answer is cut off while it arrives and refused with 107 */
+  SOAPKIT_PROP_HTTP_STATUS = 205        /* read: HTTP status of the last exchange, as text; "" when none */
 };
 
 /* ---- Methods (SOAP_Do); counted apart from the properties ---- */
@@ -94,23 +148,41 @@ enum {
   SOAPKIT_DO_SEND_REQUEST = 13   /* posts the built request and takes in the answer */
 };
 
-/* ---- Return codes ---- */
+/* ---- Return codes ----
+ * After any non-zero code SOAP_GetLastError names the failing step. */
 enum {
   SOAPKIT_OK = 0,
   SOAPKIT_ERR_HANDLE = 101,      /* null kit object */
-  SOAPKIT_ERR_ARGUMENT = 102,    /* unknown property or method, missing or malformed argument */
-  SOAPKIT_ERR_STATE = 103,       /* e.g. send before build, query before an answer */
-  SOAPKIT_ERR_BUILD = 104,       /* the request cannot be built (bad name, value not well-formed) */
-  SOAPKIT_ERR_TRANSPORT = 105,   /* connection, TLS or time-out failure; libcurl's text */
-  SOAPKIT_ERR_HTTP = 106,        /* non-2xx answer that is no SOAP fault */
-  SOAPKIT_ERR_RESPONSE = 107,    /* answer not well-formed XML, not SOAP, or over the size cap */
-  SOAPKIT_ERR_XPATH = 108,       /* the path selects no node */
+  SOAPKIT_ERR_ARGUMENT = 102,    /* unknown property or method, index not 0, missing or malformed
+                                    argument, refused property value, malformed path */
+  SOAPKIT_ERR_STATE = 103,       /* send before a successful build, send without URL, query before a
+                                    SOAP answer, any set or method called from the object's event sink */
+  SOAPKIT_ERR_BUILD = 104,       /* the request cannot be built (method name no XML name, no method
+                                    or URI, value not well-formed, prefix bound to two URIs) */
+  SOAPKIT_ERR_TRANSPORT = 105,   /* connection, TLS, time-out failure or body cut short; libcurl's text */
+  SOAPKIT_ERR_HTTP = 106,        /* non-2xx answer that is no SOAP fault; text "HTTP 401 Unauthorized" */
+  SOAPKIT_ERR_RESPONSE = 107,    /* 2xx answer empty, not well-formed XML, with a DTD, no SOAP
+                                    envelope, or (any status) over the size cap */
+  SOAPKIT_ERR_XPATH = 108,       /* the path selects no element; the text names the path and the step */
   SOAPKIT_ERR_INTERNAL = 109,    /* out of memory, or libcurl/libxml2 could not be set up */
-  SOAPKIT_ERR_FAULT = 173        /* the answer is a SOAP fault (properties 13, 14, 15) */
+  SOAPKIT_ERR_FAULT = 173        /* the answer is a SOAP fault (properties 13, 14, 15); text
+                                    "SOAP fault received (HTTP 500)" */
 };
 
 /*
  * ---- Events (event id: slots) ----
+ * Fired during a send, on the calling thread; texts are in the caller's code
+ * page and valid for the sink call only; the sink's result is ignored. The
+ * sink may read properties, but sets and methods on the same object are
+ * refused with 103 while the send runs; SOAP_Destroy from the sink is carried
+ * out when the send returns. The kit fires 1, 3, 4, 6, 9 and 10:
+ *  1 when a new connection is established (status 0, "connected to HOST port N"),
+ *  9 then 4 with direction 0 around the request, 10 for each status line,
+ *  6 for each answer header, 9/4 with direction 1 around the answer,
+ *  3 when a connection the kit opened closes during a send (status 0; reported
+ *    after the answer's 4); connections still open at SOAP_Destroy close silently.
+ * Events 2, 5, 7, 8 and 11 are never fired (redirects are never followed).
+ *
  *  1 Connected       : status code (int), description (text)
  *  2 ConnectionStatus: event name (text), status code (int), description (text)
  *  3 Disconnected    : status code (int), description (text)

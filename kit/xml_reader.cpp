@@ -43,7 +43,8 @@ XmlReader::Result XmlReader::Read(std::string_view text, const char* encoding) {
     result.error = "too large to parse";
     return result;
   }
-  if (ctxt_ != nullptr && ctxt_->dict != nullptr && static_cast<std::size_t>(xmlDictSize(ctxt_->dict)) > kMaxDictEntries) {
+  if (ctxt_ != nullptr && ctxt_->dict != nullptr &&
+      static_cast<std::size_t>(xmlDictSize(ctxt_->dict)) > kMaxDictEntries) {
     xmlFreeParserCtxt(ctxt_);
     ctxt_ = nullptr;
   }

@@ -61,7 +61,8 @@ void AppendEscapedAttribute(std::string& out, std::string_view text) {
   }
 }
 
-bool IsWellFormedContent(XmlReader& reader, std::string_view content, const std::vector<NamespaceDecl>& inScope, std::string& error) {
+bool IsWellFormedContent(XmlReader& reader, std::string_view content, const std::vector<NamespaceDecl>& inScope,
+                         std::string& error) {
   std::string doc = "<";
   doc += kWrapper;
   for (const NamespaceDecl& ns : inScope) {
@@ -78,7 +79,9 @@ bool IsWellFormedContent(XmlReader& reader, std::string_view content, const std:
   // exactly as a receiver without a DTD reads it.
   XmlReader::Result read = reader.Read(doc, "UTF-8");
   if (!read.doc || !read.nsWellFormed) {
-    error = read.sawDoctype ? "a document type declaration" : !read.doc ? read.error : "a namespace prefix is not declared";
+    error = read.sawDoctype ? "a document type declaration"
+            : !read.doc     ? read.error
+                            : "a namespace prefix is not declared";
     return false;
   }
   return true;

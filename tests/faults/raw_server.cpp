@@ -139,10 +139,9 @@ bool RawServer::WriteAll(int fd, const std::string& bytes) const {
   return true;
 }
 
-void RawServer::TrickleUntilGone(int fd) const {
-  // One chunk of chunked encoding at a time: white space inside the body.
-  const std::string chunk = "1\r\n \r\n";
-  while (!stopping_ && WriteAll(fd, chunk)) std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
+void RawServer::StreamUntilGone(int fd, const std::string& chunk, int pauseMs) const {
+  while (!stopping_ && WriteAll(fd, chunk))
+    if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
 }
 
 void RawServer::WaitUntilGone(int fd) const {
@@ -181,7 +180,12 @@ void RawServer::Serve(int fd) {
         break;
       }
       case Ending::Trickle:
-        TrickleUntilGone(fd);
+        // Chunked encoding: one blank of the body at a time.
+        StreamUntilGone(fd, "1\r\n \r\n", kSliceMs);
+        open = false;
+        break;
+      case Ending::Flood:
+        StreamUntilGone(fd, "10000\r\n" + std::string(0x10000, ' ') + "\r\n", 0);
         open = false;
         break;
       case Ending::Silent:

@@ -20,7 +20,8 @@ enum class Ending {
   KeepAlive,  // read the next request on the same connection
   Close,      // orderly close (FIN)
   Reset,      // abortive close (RST)
-  Trickle,    // keep sending one more chunk of the body, forever
+  Trickle,    // keep sending one more small chunk of the body, slowly, forever
+  Flood,      // keep sending large chunks of the body as fast as possible, forever
   Silent,     // send nothing more and never close
 };
 
@@ -69,7 +70,7 @@ class RawServer {
   bool ReadRequest(int fd, std::string& buffer, RawRequest& request);
   bool WaitReadable(int fd, int timeoutMs) const;
   bool WriteAll(int fd, const std::string& bytes) const;
-  void TrickleUntilGone(int fd) const;
+  void StreamUntilGone(int fd, const std::string& chunk, int pauseMs) const;
   void WaitUntilGone(int fd) const;
 
   Responder responder_;

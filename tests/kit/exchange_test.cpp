@@ -30,7 +30,8 @@ TEST_F(ExchangeTest, PostCarriesBasicAuthContentTypeAndSoapAction) {
   ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_SOAP_ACTION, "urn:sap-com:document:sap:rfc:functions:Z_SVC:Z_TESTRequest"));
   ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_CONTENT_TYPE, "application/soap+xml"));
   ASSERT_EQ(0, Exchange()) << kit_->Error();
-  EXPECT_EQ("\"urn:sap-com:document:sap:rfc:functions:Z_SVC:Z_TESTRequest\"", server_->LastRequest().Header("SOAPAction"));
+  EXPECT_EQ("\"urn:sap-com:document:sap:rfc:functions:Z_SVC:Z_TESTRequest\"",
+            server_->LastRequest().Header("SOAPAction"));
   EXPECT_EQ("application/soap+xml; charset=utf-8", server_->LastRequest().Header("Content-Type"));
 }
 
@@ -143,7 +144,8 @@ TEST_F(ExchangeTest, PasswordAppearsInNoTextTheKitHandsOut) {
   ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_URL, deadUrl));
   EXPECT_EQ(SOAPKIT_ERR_TRANSPORT, kit_->Do(SOAPKIT_DO_SEND_REQUEST));
   seen.push_back(kit_->Error());
-  EXPECT_EQ(SOAPKIT_ERR_ARGUMENT, kit_->Set(SOAPKIT_PROP_URL, std::string("http://alice:") + kPassword + "@127.0.0.1/"));
+  EXPECT_EQ(SOAPKIT_ERR_ARGUMENT,
+            kit_->Set(SOAPKIT_PROP_URL, std::string("http://alice:") + kPassword + "@127.0.0.1/"));
   seen.push_back(kit_->Error());
   for (const Event& e : kit_->Events()) seen.insert(seen.end(), e.slots.begin(), e.slots.end());
 
