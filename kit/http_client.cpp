@@ -132,6 +132,8 @@ HttpResult HttpClient::Post(const HttpRequest& request, std::string& answer) {
   reason_.clear();
   contentType_.clear();
   callbackError_.clear();
+  attempts_ = 0;
+  repostRefused_ = false;
   errorBuffer_[0] = '\0';
 
   inTransfer_ = true;
@@ -153,6 +155,14 @@ HttpResult HttpClient::Post(const HttpRequest& request, std::string& answer) {
   }
   if (!callbackError_.empty()) {
     result.error = callbackError_;
+    return result;
+  }
+  if (repostRefused_) {
+    // libcurl's buffer keeps the failure that made it want to retry.
+    result.kind = HttpResult::Kind::Transport;
+    const std::string_view cause = Trim(errorBuffer_);
+    result.error = (cause.empty() ? std::string("the connection closed before any answer came") : std::string(cause)) +
+                   " (not posted again: the server may already have processed the request)";
     return result;
   }
   if (rc != CURLE_OK) {
@@ -243,6 +253,11 @@ size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* self) {
 int HttpClient::OnSocket(void* self, curl_socket_t fd, curlsocktype purpose) {
   auto* client = static_cast<HttpClient*>(self);
   if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKOPT_OK;
+  // A new connection after a request has started is libcurl's retry (see OnPrerequest).
+  if (client->attempts_ > 0) {
+    client->repostRefused_ = true;
+    return CURL_SOCKOPT_ERROR;
+  }
   try {
     client->pending_.push_back(fd);
   } catch (...) {
@@ -251,6 +266,11 @@ int HttpClient::OnSocket(void* self, curl_socket_t fd, curlsocktype purpose) {
   return CURL_SOCKOPT_OK;
 }
 
+// Called before every request libcurl starts. A second one within one
+// exchange is libcurl retrying on a fresh connection after a reused one died
+// without an answer; a POST must not be sent twice behind the caller's back.
+// (OnSocket refuses the retry's connection already; this covers a retry over
+// a connection that is open anyway.)
 int HttpClient::OnPrerequest(void* self, char* remoteIp, char*, int remotePort, int) {
   auto* client = static_cast<HttpClient*>(self);
   try {
@@ -259,6 +279,10 @@ int HttpClient::OnPrerequest(void* self, char* remoteIp, char*, int remotePort, 
       for (curl_socket_t fd : client->pending_) client->connected_.emplace_back(fd, peer);
       client->pending_.clear();
       client->events_.Connected("connected to " + peer);
+    }
+    if (++client->attempts_ > 1) {
+      client->repostRefused_ = true;
+      return CURL_PREREQFUNC_ABORT;
     }
     client->events_.StartTransfer(0);
   } catch (...) {

@@ -70,6 +70,8 @@ class HttpClient {
   std::string reason_;
   std::string contentType_;
   std::string callbackError_;  // a failure inside a callback (out of memory)
+  int attempts_ = 0;           // requests started in this exchange
+  bool repostRefused_ = false;
 
   // Sockets opened but not yet connected, and connections with their peer.
   std::vector<curl_socket_t> pending_;

@@ -141,6 +141,7 @@ int KitObject::SetText(int property, std::string_view text) {
       password_ = std::move(utf8);
       return SOAPKIT_OK;
     case SOAPKIT_PROP_URL:
+      if (!url_.empty() && utf8 == url_) return SOAPKIT_OK;  // set again before every send: checked already
       if (!CheckUrl(utf8, error)) return Fail(SOAPKIT_ERR_ARGUMENT, error);
       url_ = std::move(utf8);
       return SOAPKIT_OK;

@@ -39,7 +39,7 @@ int KitObject::Send() {
   if (!http_) http_ = std::make_unique<HttpClient>(events_);
 
   answer_.Reset();
-  answerText_.Clear();
+  std::string body = answerText_.Release();
   fault_ = Fault{};
   httpStatus_.clear();
   xpath_.clear();
@@ -58,16 +58,16 @@ int KitObject::Send() {
   request.timeoutMs = timeoutMs_;
   request.maxResponseBytes = maxResponseBytes_;
 
-  std::string body;
-  busy_ = true;
   HttpResult result;
-  try {
+  {
+    // The event sink runs inside Post; while it does, the object refuses sets and methods.
+    struct BusyScope {
+      bool& busy;
+      explicit BusyScope(bool& b) : busy(b) { busy = true; }
+      ~BusyScope() { busy = false; }
+    } scope(busy_);
     result = http_->Post(request, body);
-  } catch (...) {
-    busy_ = false;
-    throw;
   }
-  busy_ = false;
 
   switch (result.kind) {
     case HttpResult::Kind::Internal: return Fail(SOAPKIT_ERR_INTERNAL, result.error);

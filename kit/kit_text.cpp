@@ -44,9 +44,29 @@ void OutText::Assign(std::string text, std::string charset, bool validUtf8) {
   charset_ = std::move(charset);
   validUtf8_ = validUtf8 && IsUtf8Name(charset_);
   converted_ = false;
+  ascii_ = Ascii::Unknown;
+}
+
+bool OutText::IsAscii() {
+  if (ascii_ == Ascii::Unknown) {
+    ascii_ = Ascii::Yes;
+    for (unsigned char c : text_)
+      if (c >= 0x80) {
+        ascii_ = Ascii::No;
+        break;
+      }
+  }
+  return ascii_ == Ascii::Yes;
 }
 
 void OutText::Clear() { Assign({}); }
+
+std::string OutText::Release() {
+  std::string storage = std::move(text_);
+  storage.clear();
+  Clear();
+  return storage;
+}
 
 char* OutText::InCodePage(int* length) {
   const std::string codeset = platform::ThreadCodeset();
@@ -54,8 +74,9 @@ char* OutText::InCodePage(int* length) {
   std::string_view body = text_;
   if (utf8Text && body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
 
-  // A well-formed UTF-8 text read by a UTF-8 caller needs no copy at all.
-  if (utf8Text && validUtf8_ && codeset == "UTF-8") {
+  // A well-formed UTF-8 text read by a UTF-8 caller needs no copy at all, nor
+  // does a pure ASCII one under ISO-8859-1.
+  if (utf8Text && validUtf8_ && (codeset == "UTF-8" || (codeset == "ISO-8859-1" && IsAscii()))) {
     if (length != nullptr) *length = ClampLength(body.size());
     return const_cast<char*>(body.data());
   }

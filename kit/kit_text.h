@@ -26,6 +26,9 @@ class OutText {
   // read it in place without a copy.
   void Assign(std::string text, std::string charset = {}, bool validUtf8 = false);
   void Clear();
+  // Hands the text's storage over (emptied) for reuse, so that a large
+  // answer's buffer serves the next answer without new pages.
+  std::string Release();
   bool empty() const { return text_.empty(); }
   const std::string& raw() const { return text_; }
 
@@ -34,9 +37,12 @@ class OutText {
   char* InCodePage(int* length);
 
  private:
+  bool IsAscii();  // of text_, found once per text
+
   std::string text_;
   std::string charset_;
   bool validUtf8_ = false;
+  enum class Ascii { Unknown, Yes, No } ascii_ = Ascii::Unknown;
   bool converted_ = false;
   std::string convertedFor_;
   std::string converted_text_;

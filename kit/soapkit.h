@@ -42,7 +42,10 @@
  * host name are always verified, against libcurl's default CA store unless
  * property 201 names a CA bundle file. The proxy variables of the
  * environment apply. One libcurl handle per kit object, kept for its life, so
- * that consecutive sends reuse the connection.
+ * that consecutive sends reuse the connection. Each send posts the request at
+ * most once: when a reused connection dies after the request went out and
+ * before any answer came, the send fails with 105 rather than posting again
+ * (the server may already have processed it); the next send reconnects.
  *
  * The answer: parsed once per send; it is never loaded from or allowed to
  * reach the network or the file system, and an answer with a document type
@@ -159,7 +162,8 @@ enum {
                                     SOAP answer, any set or method called from the object's event sink */
   SOAPKIT_ERR_BUILD = 104,       /* the request cannot be built (method name no XML name, no method
                                     or URI, value not well-formed, prefix bound to two URIs) */
-  SOAPKIT_ERR_TRANSPORT = 105,   /* connection, TLS, time-out failure or body cut short; libcurl's text */
+  SOAPKIT_ERR_TRANSPORT = 105,   /* connection, TLS, time-out failure, body cut short, connection lost
+                                    before any answer; libcurl's text */
   SOAPKIT_ERR_HTTP = 106,        /* non-2xx answer that is no SOAP fault; text "HTTP 401 Unauthorized" */
   SOAPKIT_ERR_RESPONSE = 107,    /* 2xx answer empty, not well-formed XML, with a DTD, no SOAP
                                     envelope, or (any status) over the size cap */

@@ -34,39 +34,56 @@ std::string Trimmed(const char* message) {
 }  // namespace
 
 XmlReader::~XmlReader() {
-  if (ctxt_ != nullptr) xmlFreeParserCtxt(ctxt_);
+  if (reader_ != nullptr) xmlFreeParserCtxt(reader_);
+  if (checker_ != nullptr) xmlFreeParserCtxt(checker_);
 }
 
 XmlReader::Result XmlReader::Read(std::string_view text, const char* encoding) {
+  return Parse(reader_, true, text, encoding);
+}
+
+XmlReader::Result XmlReader::Check(std::string_view text, const char* encoding) {
+  return Parse(checker_, false, text, encoding);
+}
+
+XmlReader::Result XmlReader::Parse(xmlParserCtxt*& ctxt, bool buildTree, std::string_view text,
+                                   const char* encoding) {
   Result result;
   if (text.size() > static_cast<std::size_t>(INT_MAX)) {
     result.error = "too large to parse";
     return result;
   }
-  if (ctxt_ != nullptr && ctxt_->dict != nullptr &&
-      static_cast<std::size_t>(xmlDictSize(ctxt_->dict)) > kMaxDictEntries) {
-    xmlFreeParserCtxt(ctxt_);
-    ctxt_ = nullptr;
+  if (ctxt != nullptr && ctxt->dict != nullptr &&
+      static_cast<std::size_t>(xmlDictSize(ctxt->dict)) > kMaxDictEntries) {
+    xmlFreeParserCtxt(ctxt);
+    ctxt = nullptr;
   }
-  if (ctxt_ == nullptr) {
-    ctxt_ = xmlNewParserCtxt();
-    if (ctxt_ == nullptr) {
+  if (ctxt == nullptr) {
+    ctxt = xmlNewParserCtxt();
+    if (ctxt == nullptr) {
       result.error = "out of memory while setting up the XML parser";
       return result;
     }
-    ctxt_->_private = &sawDoctype_;
-    ctxt_->sax->internalSubset = &StopAtDoctype;
+    // Without tree callbacks libxml2 still checks well-formedness and namespaces.
+    if (!buildTree) {
+      *ctxt->sax = xmlSAXHandler{};
+      ctxt->sax->initialized = XML_SAX2_MAGIC;
+    }
+    ctxt->_private = &sawDoctype_;
+    ctxt->sax->internalSubset = &StopAtDoctype;
   }
   sawDoctype_ = false;
-  result.doc.reset(xmlCtxtReadMemory(ctxt_, text.data(), static_cast<int>(text.size()), nullptr, encoding, kOptions));
+  result.doc.reset(xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, encoding, kOptions));
   result.sawDoctype = sawDoctype_;
-  result.nsWellFormed = ctxt_->nsWellFormed != 0;
-  if (result.sawDoctype || !ctxt_->wellFormed) result.doc.reset();
-  if (!result.doc && !result.sawDoctype) {
-    const xmlError* e = xmlCtxtGetLastError(ctxt_);
+  result.nsWellFormed = ctxt->nsWellFormed != 0;
+  const bool wellFormed = ctxt->wellFormed != 0 && !result.sawDoctype;
+  if (!wellFormed) result.doc.reset();
+  if (!wellFormed && !result.sawDoctype) {
+    const xmlError* e = xmlCtxtGetLastError(ctxt);
     result.error = Trimmed(e != nullptr ? e->message : nullptr);
     result.line = e != nullptr ? e->line : 0;
   }
+  if (buildTree && wellFormed && !result.doc) result.error = "out of memory while parsing";
   return result;
 }
 

@@ -37,8 +37,15 @@ class XmlReader {
   // `encoding` null: as the text declares (UTF-8 by default).
   Result Read(std::string_view text, const char* encoding);
 
+  // The same checks as Read without building a tree: `doc` stays null and
+  // `error` is empty when the text is well-formed.
+  Result Check(std::string_view text, const char* encoding);
+
  private:
-  xmlParserCtxt* ctxt_ = nullptr;
+  Result Parse(xmlParserCtxt*& ctxt, bool buildTree, std::string_view text, const char* encoding);
+
+  xmlParserCtxt* reader_ = nullptr;
+  xmlParserCtxt* checker_ = nullptr;  // its SAX handler builds nothing
   bool sawDoctype_ = false;
 };
 

@@ -77,11 +77,17 @@ bool IsWellFormedContent(XmlReader& reader, std::string_view content, const std:
   doc += '>';
   // The reader substitutes no entity and loads no DTD: the value is checked
   // exactly as a receiver without a DTD reads it.
-  XmlReader::Result read = reader.Read(doc, "UTF-8");
-  if (!read.doc || !read.nsWellFormed) {
-    error = read.sawDoctype ? "a document type declaration"
-            : !read.doc     ? read.error
-                            : "a namespace prefix is not declared";
+  const XmlReader::Result read = reader.Check(doc, "UTF-8");
+  if (read.sawDoctype) {
+    error = "a document type declaration";
+    return false;
+  }
+  if (!read.error.empty()) {
+    error = read.error;
+    return false;
+  }
+  if (!read.nsWellFormed) {
+    error = "a namespace prefix is not declared";
     return false;
   }
   return true;

@@ -92,8 +92,10 @@ TEST_P(FaultTest, FaultGives173WithCodeActorAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
-                         ::testing::Values(FaultCase{"Soap11Http500", 500, false}, FaultCase{"Soap11Http200", 200, false},
-                                           FaultCase{"Soap12Http500", 500, true}, FaultCase{"Soap12Http200", 200, true}),
+                         ::testing::Values(FaultCase{"Soap11Http500", 500, false},
+                                           FaultCase{"Soap11Http200", 200, false},
+                                           FaultCase{"Soap12Http500", 500, true},
+                                           FaultCase{"Soap12Http200", 200, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnswerTest, FaultWithoutActorAndLaterSuccessClearTheFaultFields) {

@@ -73,7 +73,8 @@ TEST_P(RefusedTextTest, IsRefusedAndTheOldValueStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RefusedTextTest,
-    ::testing::Values(RefusedText{"UrlWithLineBreak", SOAPKIT_PROP_URL, "http://127.0.0.1/x\r\nX-Injected: 1"},
+    ::testing::Values(RefusedText{"UrlEmpty", SOAPKIT_PROP_URL, ""},
+                      RefusedText{"UrlWithLineBreak", SOAPKIT_PROP_URL, "http://127.0.0.1/x\r\nX-Injected: 1"},
                       RefusedText{"UrlWithBlank", SOAPKIT_PROP_URL, "http://127.0.0.1/a b"},
                       RefusedText{"UrlOfAnotherScheme", SOAPKIT_PROP_URL, "file:///etc/passwd"},
                       RefusedText{"UrlWithoutScheme", SOAPKIT_PROP_URL, "127.0.0.1/x"},

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/kit/kit_fixture.h"
+#include "tests/kit/raw_server.h"
 
 namespace kit_test {
 namespace {
@@ -70,6 +71,41 @@ TEST_F(TransportTest, BodyCutShortIsATransportFailure) {
   });
   Prepare(server_->Url("/cut"));
   ExpectRefused(SOAPKIT_ERR_TRANSPORT, "transfer closed");
+}
+
+// A reused connection that dies after the server has read the request: the
+// server may have acted on it, so the kit reports the failure and does not
+// post it again (libcurl on its own would retry on a fresh connection).
+TEST_F(TransportTest, RequestLostOnAReusedConnectionIsNotPostedTwice) {
+  const std::string answer = SapAnswer("Z_TEST", {{"S", "ZMSG", "001", "ok"}});
+  RawServer raw([&](int onConnection) {
+    return RawServer::Reply{onConnection == 1 ? RawAnswer(answer) : std::string()};
+  });
+  Prepare(raw.Url());
+  ASSERT_EQ(0, kit_.Do(SOAPKIT_DO_SEND_REQUEST)) << kit_.Error();
+
+  EXPECT_EQ(SOAPKIT_ERR_TRANSPORT, kit_.Do(SOAPKIT_DO_SEND_REQUEST));
+  EXPECT_NE(std::string::npos, kit_.Error().find("not posted again")) << kit_.Error();
+  EXPECT_EQ(2, raw.Requests()) << "the second request reached the server once";
+
+  // The next send opens a fresh connection and goes through.
+  EXPECT_EQ(0, kit_.Do(SOAPKIT_DO_SEND_REQUEST)) << kit_.Error();
+  EXPECT_EQ(3, raw.Requests());
+  EXPECT_EQ(2, raw.Connections());
+}
+
+// A kept-alive connection the server closes while idle (as SAP's keep-alive
+// time-out does) is noticed before the next request: that send opens a new
+// connection and goes through.
+TEST_F(TransportTest, IdleConnectionClosedByTheServerIsReplaced) {
+  const std::string answer = SapAnswer("Z_TEST", {{"S", "ZMSG", "001", "ok"}});
+  RawServer raw([&](int) { return RawServer::Reply{RawAnswer(answer), RawServer::Then::Close}; });
+  Prepare(raw.Url());
+  ASSERT_EQ(0, kit_.Do(SOAPKIT_DO_SEND_REQUEST)) << kit_.Error();
+  while (raw.Closed() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(0, kit_.Do(SOAPKIT_DO_SEND_REQUEST)) << kit_.Error();
+  EXPECT_EQ(2, raw.Requests());
+  EXPECT_EQ(2, raw.Connections());
 }
 
 // The cap holds whether the server announces the length or streams chunks.

@@ -25,6 +25,8 @@ LocalServer::LocalServer(Handler handler, const std::string& certFile, const std
     }
     handler(req, res);
   };
+  // Without it every send on a kept-alive connection waits for a delayed ACK.
+  server_->set_tcp_nodelay(true);
   server_->Post(".*", record);
   server_->Get(".*", record);
   port_ = server_->bind_to_any_port("127.0.0.1");
