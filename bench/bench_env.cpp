@@ -1,4 +1,5 @@
-// Setting up the benchmark's environment and the library's send road.
+// Setting up the benchmark's environment (certificate, servers, wbs.txt,
+// the loaded library) and the host's side of one material send.
 #include "bench/bench_env.h"
 
 #include <cstdlib>

@@ -1,9 +1,7 @@
-// vantrel_bench: measures the library against the limits of the wire and of
-// plain copies, and prints one line per figure with its goal. Exits 0 when
-// every figure was measured, whether or not its goal holds; 1 when the
-// benchmark itself could not run. Usage: vantrel_bench [--quick]
-// [--benchmark_...], or vantrel_bench --profile WORKLOAD for a profiler;
-// scripts/bench.sh builds and runs it.
+// vantrel_bench [--quick] [--benchmark_...] | --profile WORKLOAD: measures
+// the library against the limits of the wire and of plain copies and prints
+// one line per figure with its goal. Exits 0 when every figure was measured,
+// met or not; 1 when the benchmark itself could not run (scripts/bench.sh).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -19,7 +17,10 @@
 int main(int argc, char** argv) {
   bench::Options options;
   const char* profile = nullptr;
-  std::vector<char*> rest{argv[0]};
+  // Repetitions of the in-process benchmarks run in random order, so that a
+  // slow spell of a shared machine does not fall on one size alone.
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> rest{argv[0], interleave};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], bench::kMemoryProbeFlag) == 0) return bench::RunMemoryProbe();
     if (std::strcmp(argv[i], "--quick") == 0)

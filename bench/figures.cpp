@@ -1,4 +1,5 @@
-// Printing the figures and the small statistics behind them.
+// Printing the figures, in the order of their numbers, and the small
+// statistics behind them (medians and ranges).
 #include "bench/figures.h"
 
 #include <algorithm>
@@ -57,6 +58,13 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string MedianAndRange(const std::vector<double>& values, double scale, int decimals) {
+  if (values.empty()) return "-";
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  return Fixed(Median(values) * scale, decimals) + " (" + Fixed(*low * scale, decimals) + "-" +
+         Fixed(*high * scale, decimals) + ")";
 }
 
 }  // namespace bench

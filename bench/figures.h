@@ -45,6 +45,9 @@ std::string Fixed(double value, int decimals);
 
 double Median(std::vector<double> values);
 
+// "median (min-max)" of `values` times `scale`, for the detail lines.
+std::string MedianAndRange(const std::vector<double>& values, double scale, int decimals);
+
 inline double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

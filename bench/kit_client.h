@@ -1,8 +1,7 @@
-// Drives one kit object of libsoapkit.so through its C interface the way the
-// library's material road does (same properties, namespace, method and
-// parameter, so the same request bytes), for what the loaded library cannot
-// be given from outside: the kit's CA file property for TLS, and a look at
-// the cost of the answer queries alone.
+// Drives one kit object of libsoapkit.so through its C interface as the
+// library's material road does (so with the same request bytes), for what the
+// loaded library cannot be given from outside: the kit's CA file property
+// for TLS, and the cost of the answer queries alone.
 #pragma once
 
 #include <string>

@@ -1,9 +1,7 @@
-// Profile mode: runs one figure's library workload alone, without its
-// floor and without timing, for a profiler to look at, e.g.
+// Profile mode: one figure's workload alone, untimed, for a profiler, e.g.
 //   valgrind --tool=callgrind --toggle-collect=SendMaterial vantrel_bench --profile send
-// Workloads: send (material sends), plain (the plain libcurl posts of the
-// same request), answer (sends with a 10 MB answer),
-// bom (a 100,000-component preview), input (the two input calls).
+// Workloads: send (material sends), plain (plain libcurl posts of the same
+// request), answer (10 MB answers), bom (100,000-component preview), input.
 #pragma once
 
 #include <string>

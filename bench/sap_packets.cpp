@@ -1,4 +1,5 @@
-// Input lines and answer packets of the benchmark.
+// Input lines and answer packets of the benchmark, in the shapes SAP's srt
+// runtime uses (every BAPIRET2 field of the return item present).
 #include "bench/sap_packets.h"
 
 #include <cstdio>

@@ -33,16 +33,33 @@ double PerCall(int n, F&& fn) {
   return (Now() - start) / n;
 }
 
-// One parse of the answer the way the kit parses answers.
-void ParseOnce(const std::string& answer) {
-  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
-                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  const bool ok = doc != nullptr && ctxt->wellFormed;
-  xmlFreeDoc(doc);
-  xmlFreeParserCtxt(ctxt);
-  if (!ok) throw BenchFailure("the large answer does not parse");
-}
+// One parse of the answer into a tree, as cheap as libxml2 makes it: a
+// parser context kept across parses, compact text nodes, and, as a client
+// that keeps its last answer does, the previous tree freed right before the
+// next parse, so that the new one reuses its memory.
+class Parser {
+ public:
+  Parser() : ctxt_(xmlNewParserCtxt()) {
+    if (ctxt_ == nullptr) throw BenchFailure("cannot create a libxml2 parser context");
+  }
+  ~Parser() {
+    xmlFreeDoc(doc_);
+    xmlFreeParserCtxt(ctxt_);
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  void ParseOnce(const std::string& text) {
+    xmlFreeDoc(doc_);
+    doc_ = xmlCtxtReadMemory(ctxt_, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+    if (doc_ == nullptr || !ctxt_->wellFormed) throw BenchFailure("the large answer does not parse");
+  }
+
+ private:
+  xmlParserCtxtPtr ctxt_;
+  xmlDocPtr doc_ = nullptr;
+};
 
 void ExpectLine(const std::string& line, const char* who) {
   if (line != kSuccessLine) throw BenchFailure(std::string(who) + " gave the result line \"" + line + "\"");
@@ -88,8 +105,9 @@ void RunSendFigures(Environment& env, Report& report) {
   const double libRate = Median(libRates), curlRate = Median(curlRates);
   report.Add({"1", "send throughput: library / plain libcurl, same bytes", Fixed(libRate / curlRate, 2), ">= 0.90",
               AtLeast(libRate / curlRate, 0.90),
-              "library " + Fixed(libRate, 0) + " sends/s, plain libcurl " + Fixed(curlRate, 0) +
-                  " posts/s (medians of " + std::to_string(rounds) + " rounds of " + std::to_string(sends) +
+              "library " + MedianAndRange(libRates, 1, 0) + " sends/s, plain libcurl " +
+                  MedianAndRange(curlRates, 1, 0) + " posts/s (median (range) of " + std::to_string(rounds) +
+                  " rounds of " + std::to_string(sends) +
                   "; request " + std::to_string(request.body.size()) + " B, answer " +
                   std::to_string(answer.size()) + " B)"});
 
@@ -129,7 +147,8 @@ void RunLargeAnswerFigures(Environment& env, Report& report) {
   KitClient kit(env.http.Url(kMaterialPath), kUser, kPassword, {});
   const std::string materialXml = MaterialValue(request.body);
   ExpectLine(kit.Send(materialXml), "the kit");
-  ParseOnce(answer);
+  Parser parser;
+  parser.ParseOnce(answer);
 
   const int rounds = env.options.quick ? 3 : 7;
   const int each = env.options.quick ? 2 : 3;
@@ -137,19 +156,19 @@ void RunLargeAnswerFigures(Environment& env, Report& report) {
   for (int r = 0; r < rounds; ++r) {
     lib.push_back(PerCall(each, [&] { sender.SendMaterial(kMaterialLine); }));
     plain.push_back(PerCall(each, [&] { curl.Post(); }));
-    parse.push_back(PerCall(each, [&] { ParseOnce(answer); }));
+    parse.push_back(PerCall(each, [&] { parser.ParseOnce(answer); }));
     queries.push_back(PerCall(each, [&] { ExpectLine(kit.Query(), "the kit's queries"); }));
   }
   env.http.SetAnswer(kMaterialPath, SuccessAnswer(kMaterialAnswerElement));
 
   const double libTime = Median(lib), plainTime = Median(plain), parseTime = Median(parse);
   const double handling = (libTime - plainTime) / parseTime;
-  const double at = 100.0 * static_cast<double>(answer.find("<ET_RETURN>")) / static_cast<double>(answer.size());
+  const std::size_t fromEnd = answer.size() - answer.find("<ET_RETURN>");
   report.Add({"4", "10 MB answer: SendMaterial beyond plain libcurl / one parse", Fixed(handling, 2), "<= 1.20",
               AtMost(handling, 1.20),
-              "SendMaterial " + Fixed(libTime * 1e3, 1) + " ms, plain libcurl " + Fixed(plainTime * 1e3, 1) +
-                  " ms, one libxml2 parse " + Fixed(parseTime * 1e3, 1) + " ms (answer " +
-                  std::to_string(answer.size()) + " B, ET_RETURN at " + Fixed(at, 2) + " % of it)"});
+              "SendMaterial " + MedianAndRange(lib, 1e3, 1) + " ms, plain libcurl " + MedianAndRange(plain, 1e3, 1) +
+                  " ms, one libxml2 parse " + MedianAndRange(parse, 1e3, 1) + " ms (answer " +
+                  std::to_string(answer.size()) + " B, ET_RETURN " + std::to_string(fromEnd) + " B before its end)"});
   const double queryRatio = Median(queries) / parseTime;
   report.Add({"4b", "10 MB answer: the four kit queries alone / one parse", Fixed(queryRatio, 4), "none",
               Figure::Verdict::Info,
