@@ -54,7 +54,7 @@ int KitObject::Do(int method, int count, void** args, int* lengths) {
     }
     case SOAPKIT_DO_ADD_PARAM: {
       const int rc = takeTexts("method 4 (add parameter)", "name", "value");
-      return rc != SOAPKIT_OK ? rc : AddParam(texts[0], texts[1]);
+      return rc != SOAPKIT_OK ? rc : AddParam(texts[0], std::move(texts[1]));
     }
     case SOAPKIT_DO_BUILD_PACKET:
       if (count != 0) return Fail(SOAPKIT_ERR_ARGUMENT, "method 6 (build) takes no arguments");
@@ -79,10 +79,10 @@ int KitObject::AddNamespace(const std::string& prefix, const std::string& uri) {
   return SOAPKIT_OK;
 }
 
-int KitObject::AddParam(const std::string& name, const std::string& value) {
+int KitObject::AddParam(const std::string& name, std::string value) {
   if (!IsXmlName(name))
     return Fail(SOAPKIT_ERR_ARGUMENT, "parameter name \"" + name + "\" is not an XML name without a colon");
-  params_.push_back({name, value, valueFormat_});
+  params_.push_back({name, std::move(value), valueFormat_});  // a value may be many megabytes: no copy
   return SOAPKIT_OK;
 }
 

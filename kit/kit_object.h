@@ -52,7 +52,7 @@ class KitObject {
   int SetText(int property, std::string_view text);
   int SetInteger(int property, intptr_t value);
   int AddNamespace(const std::string& prefix, const std::string& uri);
-  int AddParam(const std::string& name, const std::string& value);
+  int AddParam(const std::string& name, std::string value);
   int Build();
   int Send();
   int Query(const std::string& path);

@@ -37,16 +37,28 @@ class XmlReader {
   // `encoding` null: as the text declares (UTF-8 by default).
   Result Read(std::string_view text, const char* encoding);
 
-  // The same checks as Read without building a tree: `doc` stays null and
-  // `error` is empty when the text is well-formed.
-  Result Check(std::string_view text, const char* encoding);
+  // The same checks as Read, for the UTF-8 text head + content + tail,
+  // without building a tree or copying the text: libxml2's push parser is
+  // fed the pieces in turn. `doc` stays null and `error` is empty when the
+  // text is well-formed.
+  Result Check(std::string_view head, std::string_view content, std::string_view tail);
 
  private:
+  // What the SAX hooks report back; the contexts' _private points here.
+  struct Hooks {
+    bool sawDoctype = false;
+    bool unusual = false;     // a push-parse the pull parser might judge otherwise
+    std::size_t textRun = 0;  // bytes of character data since the last markup
+  };
+
   Result Parse(xmlParserCtxt*& ctxt, bool buildTree, std::string_view text, const char* encoding);
+  static void Recycle(xmlParserCtxt*& ctxt);
+  void Finish(xmlParserCtxt* ctxt, Result& result) const;
 
   xmlParserCtxt* reader_ = nullptr;
-  xmlParserCtxt* checker_ = nullptr;  // its SAX handler builds nothing
-  bool sawDoctype_ = false;
+  xmlParserCtxt* checker_ = nullptr;   // a push parser whose SAX handler builds nothing
+  xmlParserCtxt* reChecker_ = nullptr;  // the whole-text check behind a refusal
+  Hooks hooks_;
 };
 
 }  // namespace soapkit

@@ -12,6 +12,7 @@ namespace soapkit {
 namespace {
 
 constexpr char kWrapper[] = "soapkit-value";
+constexpr char kWrapperEnd[] = "</soapkit-value>";
 
 }  // namespace
 
@@ -63,21 +64,17 @@ void AppendEscapedAttribute(std::string& out, std::string_view text) {
 
 bool IsWellFormedContent(XmlReader& reader, std::string_view content, const std::vector<NamespaceDecl>& inScope,
                          std::string& error) {
-  std::string doc = "<";
-  doc += kWrapper;
+  std::string head = "<";
+  head += kWrapper;
   for (const NamespaceDecl& ns : inScope) {
-    doc += " xmlns:" + ns.prefix + "=\"";
-    AppendEscapedAttribute(doc, ns.uri);
-    doc += '"';
+    head += " xmlns:" + ns.prefix + "=\"";
+    AppendEscapedAttribute(head, ns.uri);
+    head += '"';
   }
-  doc += '>';
-  doc.append(content.data(), content.size());
-  doc += "</";
-  doc += kWrapper;
-  doc += '>';
+  head += '>';
   // The reader substitutes no entity and loads no DTD: the value is checked
   // exactly as a receiver without a DTD reads it.
-  const XmlReader::Result read = reader.Check(doc, "UTF-8");
+  const XmlReader::Result read = reader.Check(head, content, kWrapperEnd);
   if (read.sawDoctype) {
     error = "a document type declaration";
     return false;

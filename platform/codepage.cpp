@@ -15,9 +15,11 @@ namespace {
 
 enum class Kind { Utf8, Latin1, Other };
 
+// The calling thread's codeset. `name` is only meaningful for Kind::Other
+// and stays valid until the thread's next CurrentCodeset call.
 struct Codeset {
   Kind kind;
-  std::string name;  // only for Kind::Other
+  const char* name;
 };
 
 bool EqualsIgnoreCase(const char* a, const char* b) {
@@ -30,16 +32,41 @@ bool EqualsIgnoreCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-Codeset CurrentCodeset() {
-  locale_t loc = uselocale(static_cast<locale_t>(0));
-  const char* cs = (loc == LC_GLOBAL_LOCALE) ? nl_langinfo(CODESET) : nl_langinfo_l(CODESET, loc);
-  if (cs == nullptr || *cs == '\0') return {Kind::Latin1, {}};
-  if (EqualsIgnoreCase(cs, "UTF-8") || EqualsIgnoreCase(cs, "UTF8")) return {Kind::Utf8, {}};
+Kind Classify(const char* cs) {
+  if (EqualsIgnoreCase(cs, "UTF-8") || EqualsIgnoreCase(cs, "UTF8")) return Kind::Utf8;
   static const char* const kLatin1Names[] = {"ANSI_X3.4-1968", "ASCII",      "US-ASCII",  "646",
                                              "ISO-8859-1",     "ISO8859-1",  "ISO_8859-1", "LATIN1"};
   for (const char* name : kLatin1Names)
-    if (EqualsIgnoreCase(cs, name)) return {Kind::Latin1, {}};
-  return {Kind::Other, cs};
+    if (EqualsIgnoreCase(cs, name)) return Kind::Latin1;
+  return Kind::Other;
+}
+
+// The last codeset name seen on this thread and its kind, so that the many
+// conversions of one send classify the name once. Plain data on purpose: a
+// thread_local with a destructor would keep the library mapped after dlclose.
+struct CodesetCache {
+  char name[64];
+  Kind kind;
+  bool valid;
+};
+thread_local CodesetCache tCodeset{};
+
+Codeset CurrentCodeset() {
+  locale_t loc = uselocale(static_cast<locale_t>(0));
+  const char* cs = (loc == LC_GLOBAL_LOCALE) ? nl_langinfo(CODESET) : nl_langinfo_l(CODESET, loc);
+  if (cs == nullptr || *cs == '\0') return {Kind::Latin1, ""};
+  CodesetCache& cache = tCodeset;
+  if (cache.valid && std::strcmp(cache.name, cs) == 0) return {cache.kind, cache.name};
+  const Kind kind = Classify(cs);
+  const std::size_t len = std::strlen(cs);
+  if (len >= sizeof cache.name) {
+    cache.valid = false;
+    return {kind, cs};
+  }
+  std::memcpy(cache.name, cs, len + 1);
+  cache.kind = kind;
+  cache.valid = true;
+  return {kind, cache.name};
 }
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -90,22 +117,33 @@ int32_t DecodeUtf16(std::u16string_view text, std::size_t i, std::size_t& len) {
   return -1;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// Writes the UTF-8 form of cp into out[0..4); returns its length.
+std::size_t EncodeUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    out[0] = static_cast<char>(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  char buf[4];
+  out.append(buf, EncodeUtf8(cp, buf));
 }
 
 void AppendUtf16(std::u16string& out, char32_t cp) {
@@ -118,10 +156,40 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
+// Word-at-a-time scans: most texts are plain ASCII and take the copy paths.
 bool IsAscii(std::string_view bytes) {
-  for (unsigned char c : bytes)
-    if (c >= 0x80) return false;
+  const char* p = bytes.data();
+  std::size_t n = bytes.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
   return true;
+}
+
+// Whether every unit is below `limit` (0x80 or 0x100).
+bool AllBelow(std::u16string_view text, char16_t limit) {
+  const uint64_t mask = limit == 0x80 ? 0xFF80FF80FF80FF80ull : 0xFF00FF00FF00FF00ull;
+  const char16_t* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 4; p += 4, n -= 4) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & mask) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (*p >= limit) return false;
+  return true;
+}
+
+// Plain narrowing of units known to be below 0x100.
+std::string NarrowUnits(std::u16string_view text) {
+  std::string out(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
+  return out;
 }
 
 // How many input bytes one bad character takes, for the iconv loop below.
@@ -226,7 +294,7 @@ constexpr std::string_view kUtf8Replacement{"\xEF\xBF\xBD", 3};
 }  // namespace
 
 std::string ThreadCodeset() {
-  Codeset cs = CurrentCodeset();
+  const Codeset cs = CurrentCodeset();
   switch (cs.kind) {
     case Kind::Utf8: return "UTF-8";
     case Kind::Latin1: return "ISO-8859-1";
@@ -260,7 +328,7 @@ std::u16string WidenFromCodePage(std::string_view bytes) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   replacement = std::string_view{"\xFF\xFD", 2};
 #endif
-  if (!IconvConvert(kUtf16, cs.name.c_str(), Source::Bytes, bytes, replacement, raw)) return out;
+  if (!IconvConvert(kUtf16, cs.name, Source::Bytes, bytes, replacement, raw)) return out;
   out.resize(raw.size() / 2);
   std::memcpy(&out[0], raw.data(), out.size() * 2);
   return out;
@@ -270,10 +338,11 @@ std::string NarrowToCodePage(std::u16string_view text) {
   std::string out;
   const Codeset cs = CurrentCodeset();
   if (cs.kind == Kind::Other) {
-    IconvConvert(cs.name.c_str(), kUtf16, Source::Utf16, AsBytes(text), "?", out);
+    IconvConvert(cs.name, kUtf16, Source::Utf16, AsBytes(text), "?", out);
     return out;
   }
-  out.reserve(text.size());
+  if (AllBelow(text, cs.kind == Kind::Latin1 ? 0x100 : 0x80)) return NarrowUnits(text);
+  out.reserve(text.size() + text.size() / 2);
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
     const int32_t cp = DecodeUtf16(text, i, len);
@@ -295,24 +364,33 @@ std::size_t NarrowToCodePageBounded(std::u16string_view text, char* out, std::si
   std::size_t used = 0;
   if (cs.kind == Kind::Other) {
     std::string converted;
-    IconvConvert(cs.name.c_str(), kUtf16, Source::Utf16, AsBytes(text), "?", converted, room);
+    IconvConvert(cs.name, kUtf16, Source::Utf16, AsBytes(text), "?", converted, room);
     used = converted.size() < room ? converted.size() : room;
     std::memcpy(out, converted.data(), used);
   } else {
-    std::string one;
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    // The ASCII run at the start (in practice the whole text) is a plain copy.
+    const std::size_t ascii = text.size() < room ? text.size() : room;
+    while (i < ascii && text[i] < 0x80) {
+      out[i] = static_cast<char>(text[i]);
+      ++i;
+    }
+    used = i;
+    char one[4];
+    while (i < text.size()) {
       std::size_t len;
       const int32_t cp = DecodeUtf16(text, i, len);
-      one.clear();
-      if (cs.kind == Kind::Latin1)
-        one.push_back(cp >= 0 && cp <= 0xFF ? static_cast<char>(cp) : '?');
-      else if (cp < 0)
-        one.push_back('?');
-      else
-        AppendUtf8(one, static_cast<char32_t>(cp));
-      if (used + one.size() > room) break;
-      std::memcpy(out + used, one.data(), one.size());
-      used += one.size();
+      std::size_t n = 1;
+      if (cs.kind == Kind::Latin1) {
+        one[0] = cp >= 0 && cp <= 0xFF ? static_cast<char>(cp) : '?';
+      } else if (cp < 0) {
+        one[0] = '?';
+      } else {
+        n = EncodeUtf8(static_cast<char32_t>(cp), one);
+      }
+      if (used + n > room) break;
+      std::memcpy(out + used, one, n);
+      used += n;
       i += len;
     }
   }
@@ -321,11 +399,11 @@ std::size_t NarrowToCodePageBounded(std::u16string_view text, char* out, std::si
 }
 
 std::string CodePageToUtf8(std::string_view bytes) {
-  const Codeset cs = CurrentCodeset();
   if (IsAscii(bytes)) return std::string(bytes);
+  const Codeset cs = CurrentCodeset();
   std::string out;
   if (cs.kind == Kind::Other) {
-    IconvConvert("UTF-8", cs.name.c_str(), Source::Bytes, bytes, kUtf8Replacement, out);
+    IconvConvert("UTF-8", cs.name, Source::Bytes, bytes, kUtf8Replacement, out);
     return out;
   }
   out.reserve(bytes.size() + bytes.size() / 2);
@@ -348,11 +426,11 @@ std::string CodePageToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCodePage(std::string_view utf8) {
-  const Codeset cs = CurrentCodeset();
   if (IsAscii(utf8)) return std::string(utf8);
+  const Codeset cs = CurrentCodeset();
   std::string out;
   if (cs.kind == Kind::Other) {
-    IconvConvert(cs.name.c_str(), "UTF-8", Source::Utf8, utf8, "?", out);
+    IconvConvert(cs.name, "UTF-8", Source::Utf8, utf8, "?", out);
     return out;
   }
   out.reserve(utf8.size());

@@ -27,7 +27,7 @@ int HandOut(const SendResult& result, const CSOAPManager& manager, char* packetO
     CopyToCallerBuffer(result.MESSAGE, packetOrError);
     return -1;
   }
-  CopyToCallerBuffer(manager.GetResponsePacket(), packetOrError);
+  CopyToCallerBuffer(manager.GetResponsePacket(kOutputPrefixBytes), packetOrError);
   return result.TYPE == u"E" ? -1 : 0;
 }
 
@@ -65,7 +65,7 @@ extern "C" VANTREL_API int SendBOM(char* packetOrError, char* resultLine) {
 extern "C" VANTREL_API int BOM_GetResponsePackage(char* packetOrError) {
   platform::ModuleStateGuard guard(platform::LibraryModuleState());
   try {
-    CopyToCallerBuffer(TheService().BuildBOMPackage(), packetOrError);
+    CopyToCallerBuffer(TheService().BuildBOMPackage(kOutputPrefixBytes), packetOrError);
   } catch (...) {
     ReportOutOfMemory(u"BOM_GetResponsePackage", packetOrError, nullptr);
   }

@@ -2,9 +2,15 @@
 // thread's code page, cut to fit at a character boundary, always terminated.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 inline constexpr std::size_t kOutputBufferSize = 67072;
+
+// How many bytes of an 8-bit text always give enough UTF-16 units to fill
+// the buffer in any code page: a character takes at most 4 bytes and gives
+// at least one output byte, so widening more of a large packet is waste.
+inline constexpr std::size_t kOutputPrefixBytes = 4 * kOutputBufferSize;
 
 // Writes `text` into `buffer` (kOutputBufferSize bytes); a null buffer is skipped.
 void CopyToCallerBuffer(const std::u16string& text, char* buffer);

@@ -71,9 +71,9 @@ SendResult CWS_Zentravo::SendBOMRequest() {
               kBomAnswer);
 }
 
-std::u16string CWS_Zentravo::BuildBOMPackage() {
+std::u16string CWS_Zentravo::BuildBOMPackage(std::size_t maxBytes) {
   if (!BuildPackage(*this, *m_bomManager, m_settings.WS_BOM_URL, m_settings.WS_BOM_METHOD,
                     &CWS_Zentravo::BuildBOMParam))
     return m_bomManager->m_lastError;
-  return m_bomManager->GetRequestPacket();
+  return m_bomManager->GetRequestPacket(maxBytes);
 }

@@ -40,7 +40,9 @@ class CWS_Zentravo {
   void AddRfcNamespace();
   SendResult SendMaterialRequest();
   SendResult SendBOMRequest();
-  std::u16string BuildBOMPackage();
+  // The request text of the BOM package; at most its first maxBytes bytes
+  // when the caller copies only a bounded part of it.
+  std::u16string BuildBOMPackage(std::size_t maxBytes = std::string::npos);
 
   platform::OrderedList<_namespace> m_namespaces;
   platform::OrderedList<_param> m_params;

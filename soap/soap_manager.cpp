@@ -1,6 +1,7 @@
 // CSOAPManager over the kit's numbered properties and methods.
 #include "soap/soap_manager.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -10,6 +11,10 @@ namespace {
 
 std::u16string Widen(const char* text) {
   return text == nullptr ? std::u16string() : platform::WidenFromCodePage(text);
+}
+
+std::u16string WidenPrefix(const char* text, std::size_t maxBytes) {
+  return text == nullptr ? std::u16string() : platform::WidenFromCodePage({text, strnlen(text, maxBytes)});
 }
 
 std::u16string ToU16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
@@ -103,6 +108,14 @@ bool CSOAPManager::SendRequest() {
 std::u16string CSOAPManager::GetRequestPacket() const { return Widen(m_requestPacket); }
 
 std::u16string CSOAPManager::GetResponsePacket() const { return Widen(m_responsePacket); }
+
+std::u16string CSOAPManager::GetRequestPacket(std::size_t maxBytes) const {
+  return WidenPrefix(m_requestPacket, maxBytes);
+}
+
+std::u16string CSOAPManager::GetResponsePacket(std::size_t maxBytes) const {
+  return WidenPrefix(m_responsePacket, maxBytes);
+}
 
 std::u16string CSOAPManager::GetResponseXQuery(const std::u16string& xpath) {
   if (xpath.empty()) {

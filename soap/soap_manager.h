@@ -5,6 +5,7 @@
 // becomes one error text in m_lastError ("Error [code] [label]: text").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,8 +26,12 @@ class CSOAPManager {
                         const platform::OrderedList<_param>& params);
   bool BuildPacket();
   std::u16string GetRequestPacket() const;
+  // At most the first maxBytes bytes of the kit's packet, widened: enough
+  // for a bounded copy without widening a large packet whole.
+  std::u16string GetRequestPacket(std::size_t maxBytes) const;
   bool SendRequest();
   std::u16string GetResponsePacket() const;
+  std::u16string GetResponsePacket(std::size_t maxBytes) const;
   // The text at the path of the last answer, or the error text; m_lastCode
   // tells which.
   std::u16string GetResponseXQuery(const std::u16string& xpath);
