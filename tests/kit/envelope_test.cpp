@@ -219,3 +219,44 @@ TEST_F(EnvelopeTest, NamesAndPrefixesAreCheckedWhenAdded) {
 
 }  // namespace
 }  // namespace kit_test
+
+namespace kit_test {
+namespace {
+
+// Large values are checked in slices; a slice boundary must neither refuse a
+// well-formed value nor let a fault past it through.
+std::string Items(std::size_t count, const std::string& text) {
+  std::string value;
+  for (std::size_t i = 0; i < count; ++i) value += "<item><MATNR>" + text + "</MATNR></item>";
+  return value;
+}
+
+TEST_F(EnvelopeTest, LargeValuesAreCheckedWholeAcrossSlices) {
+  struct Case {
+    const char* name;
+    std::string value;
+    int code;
+  };
+  const std::string plain(400000, 'x');  // no ">" for a long stretch: slices cut inside text
+  std::string longText;
+  for (int i = 0; i < 200000; ++i) longText += "\xE2\x82\xAC";  // three-byte characters only
+  std::string broken = Items(200000, "M1");
+  broken.insert(broken.size() / 2, "<oops>");
+  const Case cases[] = {
+      {"TwelveMegabytesOfItems", Items(400000, "M1"), 0},
+      {"MultiByteTextAcrossSlices", "<A>" + longText + "</A>", 0},
+      {"LongPlainText", "<A>" + plain + "</A>", 0},
+      {"FaultInTheMiddle", broken, SOAPKIT_ERR_BUILD},
+      {"UnclosedAtTheEnd", Items(100000, "M1") + "<open>", SOAPKIT_ERR_BUILD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(0, kit_->SetInt(SOAPKIT_PROP_VALUE_FORMAT, 2));
+    ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_ADD_NAMESPACE, {"urn", kRfcUri}));
+    ASSERT_EQ(0, Add("I_BOM", c.value));
+    EXPECT_EQ(c.code, kit_->Do(SOAPKIT_DO_BUILD_PACKET)) << kit_->Error();
+  }
+}
+
+}  // namespace
+}  // namespace kit_test
