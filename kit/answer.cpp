@@ -58,6 +58,35 @@ Fault ReadFault(const xmlNode* fault) {
   return f;
 }
 
+// libxml2 checks an element's attributes for repeats pairwise, so a start
+// tag with very many of them costs quadratic time; no SOAP answer needs more
+// than a handful. A linear scan refuses such a tag before parsing.
+constexpr std::size_t kMaxAttributes = 256;
+
+bool HasCrowdedStartTag(std::string_view body) {
+  std::size_t i = 0;
+  auto skipPast = [&](std::string_view end) {
+    const std::size_t at = body.find(end, i);
+    i = at == std::string_view::npos ? body.size() : at + end.size();
+  };
+  while ((i = body.find('<', i)) != std::string_view::npos) {
+    ++i;
+    if (body.compare(i, 3, "!--") == 0) { skipPast("-->"); continue; }
+    if (body.compare(i, 8, "![CDATA[") == 0) { skipPast("]]>"); continue; }
+    if (i < body.size() && (body[i] == '?' || body[i] == '!' || body[i] == '/')) { skipPast(">"); continue; }
+    std::size_t equals = 0;
+    char quote = 0;
+    for (; i < body.size(); ++i) {
+      const char c = body[i];
+      if (quote != 0) { if (c == quote) quote = 0; continue; }
+      if (c == '"' || c == '\'') quote = c;
+      else if (c == '=') { if (++equals > kMaxAttributes) return true; }
+      else if (c == '>') break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void Answer::Reset() {
@@ -70,6 +99,10 @@ Answer::Kind Answer::Parse(XmlReader& reader, std::string_view body, std::string
   Reset();
   if (body.empty()) {
     error = "the answer is empty";
+    return Kind::Invalid;
+  }
+  if (HasCrowdedStartTag(body)) {
+    error = "the answer has an element with more than " + std::to_string(kMaxAttributes) + " attributes";
     return Kind::Invalid;
   }
   XmlReader::Result read = reader.Read(body, nullptr);

@@ -25,6 +25,9 @@ void AppendEscapedXml(std::u16string& out, std::u16string_view text) {
       case u'>': entity = u"&gt;"; break;
       case u'"': entity = u"&quot;"; break;
       case u'\'': entity = u"&apos;"; break;
+      // A raw carriage return would reach SAP as a line feed (XML end-of-line
+      // handling); the character reference keeps it.
+      case u'\r': entity = u"&#13;"; break;
       default: continue;
     }
     out.append(text.data() + start, i - start);

@@ -52,6 +52,9 @@ std::vector<AnswerCase> Cases() {
   };
 }
 
+// Names the case in test output (GoogleTest would otherwise print its bytes).
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class SendOutcomeTest : public SapFixture, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(SendOutcomeTest, ResultLinePacketAndCode) {

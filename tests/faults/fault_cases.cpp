@@ -12,7 +12,9 @@ constexpr char kHtml[] = "text/html; charset=utf-8";
 
 std::string Envelope(const std::string& element, const std::string& message) {
   return "<soap-env:Envelope xmlns:soap-env=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap-env:Header/>"
-         "<soap-env:Body><n0:" + element + " xmlns:n0=\"urn:sap-com:document:sap:rfc:functions\">"
+         "<soap-env:Body><n0:" +
+         element +
+         " xmlns:n0=\"urn:sap-com:document:sap:rfc:functions\">"
          "<ET_RETURN><item><TYPE>S</TYPE><ID>ZVQK</ID><NUMBER>001</NUMBER><MESSAGE>" +
          message + "</MESSAGE></item></ET_RETURN></n0:" + element + "></soap-env:Body></soap-env:Envelope>";
 }
@@ -54,12 +56,15 @@ std::vector<FaultCase> FaultTable(int tag, const std::string& element) {
   const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Envelope(element, "gel\xF6scht " + t);
   const std::string bom = "\xEF\xBB\xBF" + good;
   const std::string badUtf8 = Envelope(element, "caf\xC3\x28 " + t);
+  // A UTF-16 byte-order mark, "<", then two high surrogates in a row.
+  const std::string badUtf16("\xFF\xFE<\x00\xD8\xD8\xD8\xD8", 8);
   const std::string deep = Envelope(element, nested);
   const std::string chunkedHead =
       "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n";
 
   return {
-      {"ResetBeforeHeaders", Broken("", Ending::Reset), "", "[SOAP.SendRequest]: Recv failure: Connection reset by peer"},
+      {"ResetBeforeHeaders", Broken("", Ending::Reset), "",
+       "[SOAP.SendRequest]: Recv failure: Connection reset by peer"},
       {"ResetDuringHeaders", Broken("HTTP/1.1 200 OK\r\nContent-Type: text/x", Ending::Reset), "",
        "[SOAP.SendRequest]: Recv failure: Connection reset by peer"},
       {"ResetAfterHeaders", Broken(Head(200, "OK", kXml, good.size()), Ending::Reset), "",
@@ -76,9 +81,11 @@ std::vector<FaultCase> FaultTable(int tag, const std::string& element) {
       {"ByteOrderMark", Complete(Head(200, "OK", kXml, bom.size()) + bom), "1;S;ZVQK;001;ok " + t, ""},
       {"InvalidUtf8", Broken(Head(200, "OK", kXml, badUtf8.size()) + badUtf8, Ending::KeepAlive), "",
        "[SOAP.SendRequest]: the answer is not well-formed XML: Input is not proper UTF-8"},
+      {"BrokenUtf16", Broken(Head(200, "OK", kXml, badUtf16.size()) + badUtf16, Ending::KeepAlive), "",
+       "[SOAP.SendRequest]: the answer is not well-formed XML"},
       {"DeeplyNested", Broken(Head(200, "OK", kXml, deep.size()) + deep, Ending::KeepAlive), "",
        "[SOAP.SendRequest]: the answer is not well-formed XML: Excessive depth"},
-      HtmlPage("HtmlUnder200", 200, "OK", "[SOAP.SendRequest]: the answer is"),
+      HtmlPage("HtmlUnder200", 200, "OK", "[SOAP.SendRequest]: the answer holds a document type declaration"),
       HtmlPage("HtmlUnder401", 401, "Unauthorized", "[SOAP.SendRequest]: HTTP 401 Unauthorized"),
       HtmlPage("HtmlUnder403", 403, "Forbidden", "[SOAP.SendRequest]: HTTP 403 Forbidden"),
       HtmlPage("HtmlUnder404", 404, "Not Found", "[SOAP.SendRequest]: HTTP 404 Not Found"),

@@ -1,8 +1,13 @@
+// The fault-test fixture: the server comes first and the library last, and
+// they go in the reverse order, so that unloading closes the kit's
+// connections while the server still stands.
 #include "tests/faults/live_library.h"
 
 namespace faults {
 
-bool IsBomRequest(const RawRequest& request) { return request.head.find(std::string(" ") + kBomPath + " ") != std::string::npos; }
+bool IsBomRequest(const RawRequest& request) {
+  return request.head.find(std::string(" ") + kBomPath + " ") != std::string::npos;
+}
 
 void LiveLibraryTest::TearDown() {
   lib_.reset();  // unloading closes the kit's connections first

@@ -33,8 +33,7 @@ std::size_t ContentLength(const std::string& head) {
 
 }  // namespace
 
-std::string HttpAnswer(int status, const std::string& reason, const std::string& contentType,
-                       const std::string& body) {
+std::string HttpAnswer(int status, const std::string& reason, const std::string& contentType, const std::string& body) {
   return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + contentType +
          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -65,17 +64,17 @@ RawServer::~RawServer() {
   close(listener_);
 }
 
-std::string RawServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
+std::string RawServer::Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
 std::vector<Answered> RawServer::Record() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  settled_.wait(lock, [this] { return unrecorded_ == 0; });
   return record_;
 }
 
 std::size_t RawServer::RequestCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  settled_.wait(lock, [this] { return unrecorded_ == 0; });
   return record_.size();
 }
 
@@ -157,6 +156,10 @@ void RawServer::Serve(int fd) {
   RawRequest request;
   bool open = true;
   while (open && ReadRequest(fd, buffer, request)) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++unrecorded_;
+    }
     Answered answered;
     Reply reply = responder_(request, answered.tag, answered.replyKind);
     answered.completes = reply.completes;
@@ -164,7 +167,9 @@ void RawServer::Serve(int fd) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       record_.push_back(answered);
+      --unrecorded_;
     }
+    settled_.notify_all();
     switch (reply.ending) {
       case Ending::KeepAlive:
         break;

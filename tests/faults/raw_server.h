@@ -40,8 +40,8 @@ struct RawRequest {
 // One answered request, small and fixed-size so that a long soak can keep
 // them all without its memory growing.
 struct Answered {
-  int tag = -1;          // what the responder read from the request (-1: none)
-  int replyKind = -1;    // the responder's own number for the reply it chose
+  int tag = -1;        // what the responder read from the request (-1: none)
+  int replyKind = -1;  // the responder's own number for the reply it chose
   bool completes = false;
   bool written = false;  // every scripted byte was written
 };
@@ -60,6 +60,8 @@ class RawServer {
   int port() const { return port_; }
   std::string Url(const std::string& path) const;
 
+  // Both wait until every request read so far has its entry, so that a
+  // client that has its answer always finds it recorded.
   std::vector<Answered> Record() const;
   std::size_t RequestCount() const;
   std::size_t ConnectionCount() const { return connections_.load(); }
@@ -83,12 +85,13 @@ class RawServer {
   mutable std::mutex mutex_;
   std::condition_variable idle_;
   int active_ = 0;  // connection threads still running (they are detached)
+  mutable std::condition_variable settled_;
+  int unrecorded_ = 0;  // requests read whose entry is not yet in the record
   std::vector<Answered> record_;
 };
 
 // "HTTP/1.1 <status> <reason>" with Content-Type and Content-Length headers
 // and the body.
-std::string HttpAnswer(int status, const std::string& reason, const std::string& contentType,
-                       const std::string& body);
+std::string HttpAnswer(int status, const std::string& reason, const std::string& contentType, const std::string& body);
 
 }  // namespace faults
