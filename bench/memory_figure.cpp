@@ -51,11 +51,16 @@ double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
 int RunMemoryProbe() {
   try {
     testing_support::LoadedLibrary lib(LibraryPath());
+    std::vector<char> packet(67072), result(67072);
+    // A small preview first, so that the baseline is a warmed process: the
+    // code pages and one-time state it touches are not the preview's memory.
+    lib.SetBOMMaterial("M-WARM-UP;K1");
+    lib.AddBOMComponent(BomLine(0).c_str());
+    lib.BOM_GetResponsePackage(packet.data());
     lib.ClearBOMInput();
     lib.SetBOMMaterial("M-ASSEMBLY-0001;K1");
     for (std::size_t i = 0; i < kComponents; ++i)
       if (lib.AddBOMComponent(BomLine(i).c_str()) != 0) throw BenchFailure("AddBOMComponent refused a line");
-    std::vector<char> packet(67072), result(67072);
 
     const long baseline = StatusKb("VmRSS:");
     const bool reset = ResetPeak();
