@@ -1,9 +1,8 @@
 // Handing texts out into the caller's buffers: a text of exactly 67071 bytes
 // fits whole, a longer one is cut at a character boundary and terminated,
 // nothing is written past the buffer, and null buffers are skipped.
-#include <locale.h>
-
 #include "tests/blackbox/sap_fixture.h"
+#include "tests/support/thread_locale.h"
 
 namespace blackbox {
 namespace {
@@ -39,16 +38,14 @@ TEST_F(OutputCopyTest, TextOfExactlyTheLimitIsCopiedWhole) {
 }
 
 TEST_F(OutputCopyTest, LongerTextIsCutAtACharacterBoundary) {
-  locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  ASSERT_NE(utf8, static_cast<locale_t>(0));
-  locale_t previous = uselocale(utf8);
-  // Three-byte characters throughout, so the limit falls inside one.
-  Answer(200, AnswerOfSize(3 * kBuf, "\xE2\x82\xAC"));
   std::vector<char> big(kBuf + 64, '\x7f');
   std::vector<char> line(kBuf + 64, '\x7f');
-  EXPECT_EQ(lib_->SendMaterial(big.data(), line.data()), 0) << "the result does not depend on the copy";
-  uselocale(previous);
-  freelocale(utf8);
+  {
+    // Three-byte characters throughout, so the limit falls inside one.
+    ThreadLocale utf8("C.UTF-8");
+    Answer(200, AnswerOfSize(3 * kBuf, "\xE2\x82\xAC"));
+    EXPECT_EQ(lib_->SendMaterial(big.data(), line.data()), 0) << "the result does not depend on the copy";
+  }
 
   for (const std::vector<char>* buf : {&big, &line}) {
     const std::string text = buf->data();

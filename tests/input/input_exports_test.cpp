@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/platform/thread_locale.h"
+#include "tests/support/thread_locale.h"
 #include "tests/support/loaded_library.h"
 #include "tests/support/temp_dir.h"
 

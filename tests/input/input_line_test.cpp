@@ -11,7 +11,7 @@
 
 #include "service/input_line.h"
 #include "tests/input/comma_locale.h"
-#include "tests/platform/thread_locale.h"
+#include "tests/support/thread_locale.h"
 
 namespace {
 

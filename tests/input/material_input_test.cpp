@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/input/service_fixture.h"
-#include "tests/platform/thread_locale.h"
+#include "tests/support/thread_locale.h"
 #include "vantrel.h"
 
 namespace input_test {

@@ -10,7 +10,7 @@
 
 #include "service/xml_text.h"
 #include "tests/input/comma_locale.h"
-#include "tests/platform/thread_locale.h"
+#include "tests/support/thread_locale.h"
 
 namespace {
 

@@ -89,16 +89,6 @@ void Kit::ClearEvents() {
   events_.clear();
 }
 
-ThreadLocale::ThreadLocale(const char* name) : locale_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))) {
-  if (locale_ == static_cast<locale_t>(0)) throw std::runtime_error(std::string("no locale ") + name);
-  previous_ = uselocale(locale_);
-}
-
-ThreadLocale::~ThreadLocale() {
-  uselocale(previous_);
-  freelocale(locale_);
-}
-
 std::string SapAnswer(const std::string& function, const std::vector<ReturnItem>& items) {
   std::string rows;
   for (const ReturnItem& i : items)
@@ -125,26 +115,6 @@ std::string Soap12Fault(const std::string& code, const std::string& role, const 
          "<env:Text xml:lang=\"en\">" + text + "</env:Text></env:Reason>" +
          (role.empty() ? "" : "<env:Role>" + role + "</env:Role>") +
          "</env:Fault></env:Body></env:Envelope>";
-}
-
-std::string Base64(const std::string& bytes) {
-  static const char* const kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(v >> s) & 63];
-  }
-  if (i < bytes.size()) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
 }
 
 void KitServerTest::SetUp() {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "soapkit.h"
+#include "tests/support/base64.h"
 #include "tests/support/local_server.h"
+#include "tests/support/thread_locale.h"
 
 namespace kit_test {
 
@@ -56,18 +58,7 @@ class Kit {
   std::vector<Event> events_;
 };
 
-// Switches the calling thread to a locale ("C" or "C.UTF-8") for its life.
-class ThreadLocale {
- public:
-  explicit ThreadLocale(const char* name);
-  ~ThreadLocale();
-  ThreadLocale(const ThreadLocale&) = delete;
-  ThreadLocale& operator=(const ThreadLocale&) = delete;
-
- private:
-  locale_t locale_;
-  locale_t previous_;
-};
+using testing_support::Base64;
 
 struct ReturnItem {
   std::string type, id, number, message;
@@ -77,8 +68,6 @@ struct ReturnItem {
 std::string SapAnswer(const std::string& function, const std::vector<ReturnItem>& items);
 std::string Soap11Fault(const std::string& code, const std::string& actor, const std::string& text);
 std::string Soap12Fault(const std::string& code, const std::string& role, const std::string& text);
-
-std::string Base64(const std::string& bytes);
 
 // A kit object and a local server that answers every request with the
 // reply chosen by the test (200 and an SAP success answer by default).

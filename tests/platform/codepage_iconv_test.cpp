@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "tests/platform/thread_locale.h"
+#include "tests/support/thread_locale.h"
 #include "tests/support/temp_dir.h"
 
 // glibc's newlocale keeps the search path it builds from LOCPATH; that is the

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/codepage.h"
-#include "tests/platform/thread_locale.h"
+#include "tests/support/thread_locale.h"
 
 namespace {
 

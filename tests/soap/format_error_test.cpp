@@ -1,6 +1,6 @@
 // The SOAP error text "Error [code] [label]: text", with the fault part for
 // code 173, and the code-page conversion of every text crossing the kit.
-#include "tests/platform/thread_locale.h"
+#include "tests/support/thread_locale.h"
 #include "tests/soap/manager_fixture.h"
 
 namespace {

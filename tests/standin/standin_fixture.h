@@ -3,6 +3,8 @@
 // client for it on 127.0.0.1.
 #pragma once
 
+#include "tests/support/base64.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -48,20 +50,6 @@ inline std::string ElementText(const std::string& xml, const std::string& name) 
   return e == std::string::npos ? "(missing)" : xml.substr(b + open.size(), e - b - open.size());
 }
 
-// Standard base64 with padding, for hand-made Authorization headers.
-inline std::string Base64(const std::string& in) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < in.size(); i += 3) {
-    unsigned v = static_cast<unsigned char>(in[i]) << 16;
-    if (i + 1 < in.size()) v |= static_cast<unsigned char>(in[i + 1]) << 8;
-    if (i + 2 < in.size()) v |= static_cast<unsigned char>(in[i + 2]);
-    out += kDigits[(v >> 18) & 63];
-    out += kDigits[(v >> 12) & 63];
-    out += i + 1 < in.size() ? kDigits[(v >> 6) & 63] : '=';
-    out += i + 2 < in.size() ? kDigits[v & 63] : '=';
-  }
-  return out;
-}
+using testing_support::Base64;
 
 }  // namespace standin_test
