@@ -7,9 +7,14 @@
 
 #include <algorithm>
 
+#include "platform/heap.h"
+
 namespace soapkit {
 
 namespace {
+
+constexpr std::size_t kLargePiece = 64 * 1024;
+constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
 
 const NamespaceDecl* FindPrefix(const std::vector<NamespaceDecl>& list, const std::string& prefix) {
   for (const NamespaceDecl& ns : list)
@@ -49,7 +54,7 @@ void AppendDeclaration(std::string& out, const std::string& prefix, const std::s
 
 }  // namespace
 
-bool BuildEnvelope(const EnvelopeParts& parts, XmlReader& reader, std::string& out, std::string& error) {
+bool BuildEnvelope(EnvelopeParts& parts, XmlReader& reader, std::string& out, std::string& error) {
   if (parts.method.empty()) {
     error = "no method name set (property 27)";
     return false;
@@ -93,9 +98,14 @@ bool BuildEnvelope(const EnvelopeParts& parts, XmlReader& reader, std::string& o
   if (!envDeclared) inScope.push_back({env, kSoap11EnvelopeUri});
   if (methodNs == declared.end()) inScope.push_back({methodPrefix, parts.methodUri});
 
+  // Sized once: values given as XML content go in as they are; only text
+  // values may grow by escaping.
   std::size_t size = 256 + parts.method.size() * 2 + parts.methodUri.size();
   for (const NamespaceDecl& ns : declared) size += ns.prefix.size() + ns.uri.size() + 16;
-  for (const Param& p : parts.params) size += p.name.size() * 2 + p.value.size() + p.value.size() / 8 + 8;
+  for (const Param& p : parts.params) {
+    const std::size_t n = p.size();
+    size += p.name.size() * 2 + n + 8 + (p.format == ValueFormat::Text ? n / 8 : 0);
+  }
 
   std::string xml;
   xml.reserve(size);
@@ -108,23 +118,35 @@ bool BuildEnvelope(const EnvelopeParts& parts, XmlReader& reader, std::string& o
   if (methodNs == declared.end()) AppendDeclaration(xml, methodPrefix, parts.methodUri);
   xml += '>';
 
-  for (const Param& p : parts.params) {
+  // A value of many megabytes came in pieces; each is freed once written,
+  // and its pages go back as the request grows, so the two never coexist whole.
+  platform::FreedBytes freed(kReleaseStep);
+  for (Param& p : parts.params) {
     xml += '<';
     xml += p.name;
     xml += '>';
+    const std::size_t start = xml.size();
+    for (std::string& piece : p.value) {
+      if (p.format == ValueFormat::Xml) {
+        xml += piece;
+      } else {
+        if (!HasOnlyXmlChars(piece)) {
+          error = "value of parameter " + p.name + " holds a character that XML cannot carry";
+          return false;
+        }
+        AppendEscapedText(xml, piece);
+      }
+      const std::size_t pieceSize = piece.capacity();
+      std::string().swap(piece);
+      if (pieceSize >= kLargePiece) freed.Add(pieceSize);
+    }
     if (p.format == ValueFormat::Xml) {
+      // Checked where it stands, with the same namespaces in scope as in the envelope.
       std::string reason;
-      if (!IsWellFormedContent(reader, p.value, inScope, reason)) {
+      if (!IsWellFormedContent(reader, std::string_view(xml).substr(start), inScope, reason)) {
         error = "value of parameter " + p.name + " is not well-formed XML content: " + reason;
         return false;
       }
-      xml += p.value;
-    } else {
-      if (!HasOnlyXmlChars(p.value)) {
-        error = "value of parameter " + p.name + " holds a character that XML cannot carry";
-        return false;
-      }
-      AppendEscapedText(xml, p.value);
     }
     xml += "</";
     xml += p.name;

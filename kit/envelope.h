@@ -12,9 +12,17 @@ namespace soapkit {
 enum class ValueFormat { Text = 0, Xml = 2 };
 
 struct Param {
-  std::string name;   // an NCName
-  std::string value;  // UTF-8
+  std::string name;  // an NCName
+  // UTF-8, as the pieces it was handed over in: a value of many megabytes
+  // is never held whole twice (see method 5).
+  std::vector<std::string> value;
   ValueFormat format = ValueFormat::Text;
+
+  std::size_t size() const {
+    std::size_t n = 0;
+    for (const std::string& piece : value) n += piece.size();
+    return n;
+  }
 };
 
 struct EnvelopeParts {
@@ -28,7 +36,9 @@ inline constexpr char kSoap11EnvelopeUri[] = "http://schemas.xmlsoap.org/soap/en
 
 // Writes the envelope (UTF-8, with an XML declaration) into `out`. On a
 // refusal returns false and `error` says which part is wrong.
-// `reader` checks the values given as XML content.
-bool BuildEnvelope(const EnvelopeParts& parts, XmlReader& reader, std::string& out, std::string& error);
+// `reader` checks the values given as XML content. The parameters' pieces
+// are consumed (each freed once written), so that the request and its
+// values never coexist whole.
+bool BuildEnvelope(EnvelopeParts& parts, XmlReader& reader, std::string& out, std::string& error);
 
 }  // namespace soapkit

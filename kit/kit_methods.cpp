@@ -56,6 +56,15 @@ int KitObject::Do(int method, int count, void** args, int* lengths) {
       const int rc = takeTexts("method 4 (add parameter)", "name", "value");
       return rc != SOAPKIT_OK ? rc : AddParam(texts[0], std::move(texts[1]));
     }
+    case SOAPKIT_DO_APPEND_TO_PARAM: {
+      std::string_view text;
+      if (count != 1)
+        return Fail(SOAPKIT_ERR_ARGUMENT, "method 5 (append to parameter) takes 1 argument (text), not " +
+                                              std::to_string(count));
+      if (!ReadCallerText(args[0], lengths != nullptr ? lengths[0] : 0, text))
+        return Fail(SOAPKIT_ERR_ARGUMENT, "method 5 (append to parameter): the text is missing");
+      return AppendToParam(platform::CodePageToUtf8(text));
+    }
     case SOAPKIT_DO_BUILD_PACKET:
       if (count != 0) return Fail(SOAPKIT_ERR_ARGUMENT, "method 6 (build) takes no arguments");
       return Build();
@@ -82,7 +91,16 @@ int KitObject::AddNamespace(const std::string& prefix, const std::string& uri) {
 int KitObject::AddParam(const std::string& name, std::string value) {
   if (!IsXmlName(name))
     return Fail(SOAPKIT_ERR_ARGUMENT, "parameter name \"" + name + "\" is not an XML name without a colon");
-  params_.push_back({name, std::move(value), valueFormat_});  // a value may be many megabytes: no copy
+  Param param{name, {}, valueFormat_};
+  param.value.push_back(std::move(value));  // a value may be many megabytes: no copy
+  params_.push_back(std::move(param));
+  return SOAPKIT_OK;
+}
+
+int KitObject::AppendToParam(std::string text) {
+  if (params_.empty())
+    return Fail(SOAPKIT_ERR_STATE, "method 5 (append to parameter): no parameter added since the last build");
+  params_.back().value.push_back(std::move(text));
   return SOAPKIT_OK;
 }
 

@@ -53,6 +53,7 @@ class KitObject {
   int SetInteger(int property, intptr_t value);
   int AddNamespace(const std::string& prefix, const std::string& uri);
   int AddParam(const std::string& name, std::string value);
+  int AppendToParam(std::string text);
   int Build();
   int Send();
   int Query(const std::string& path);

@@ -147,6 +147,10 @@ enum {
 enum {
   SOAPKIT_DO_ADD_NAMESPACE = 3,  /* prefix, URI */
   SOAPKIT_DO_ADD_PARAM = 4,      /* name, value */
+  SOAPKIT_DO_APPEND_TO_PARAM = 5,/* text: appended to the value of the parameter added last (103 when
+                                    none since the last build), so that a caller can hand over a value
+                                    of many megabytes in pieces instead of converting it whole; each
+                                    piece ends at a character boundary */
   SOAPKIT_DO_BUILD_PACKET = 6,   /* builds the request from what was added since the last build */
   SOAPKIT_DO_SEND_REQUEST = 13   /* posts the built request and takes in the answer */
 };

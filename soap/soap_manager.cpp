@@ -2,7 +2,7 @@
 #include "soap/soap_manager.h"
 
 #include <cstring>
-#include <vector>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "soapkit.h"
@@ -29,20 +29,45 @@ namespace {
 
 // One kit call with texts converted to the calling thread's code page; the
 // converted copies live for the call only (the kit takes its own copies).
-int SetText(void* kit, int property, const std::u16string& value) {
+int SetText(void* kit, int property, std::u16string_view value) {
   const std::string converted = platform::NarrowToCodePage(value);
   return SOAP_Set(kit, property, 0, converted.c_str(), 0);
 }
 
-int DoWithTexts(void* kit, int method, std::initializer_list<const std::u16string*> args) {
-  std::vector<std::string> converted;
-  converted.reserve(args.size());
-  for (const std::u16string* arg : args) converted.push_back(platform::NarrowToCodePage(*arg));
-  std::vector<void*> argv;
-  for (std::string& s : converted) argv.push_back(s.data());
-  argv.push_back(nullptr);  // the closing empty entry
-  std::vector<int> lengths(argv.size(), 0);
-  return SOAP_Do(kit, method, static_cast<int>(converted.size()), argv.data(), lengths.data());
+int DoWithTexts(void* kit, int method, std::initializer_list<std::u16string_view> args) {
+  constexpr std::size_t kMaxArgs = 2;
+  std::string converted[kMaxArgs];
+  void* argv[kMaxArgs + 1] = {};  // the closing empty entry stays null
+  int lengths[kMaxArgs + 1] = {};
+  std::size_t n = 0;
+  for (std::u16string_view arg : args) {
+    converted[n] = platform::NarrowToCodePage(arg);
+    argv[n] = converted[n].data();
+    ++n;
+  }
+  return SOAP_Do(kit, method, static_cast<int>(n), argv, lengths);
+}
+
+// A value up to this many UTF-16 units goes to the kit in one call. A larger
+// one (a bill of material of many thousand components) follows its first
+// slice in further slices, so that its code-page form never exists whole
+// beside the kit's copy and the UTF-16 original.
+constexpr std::size_t kParamSlice = 256 * 1024;
+
+std::size_t SliceEnd(std::u16string_view value, std::size_t from) {
+  std::size_t end = value.size() - from > kParamSlice ? from + kParamSlice : value.size();
+  if (end < value.size() && value[end - 1] >= 0xD800 && value[end - 1] <= 0xDBFF) --end;  // keep a pair whole
+  return end;
+}
+
+int AddParam(void* kit, std::u16string_view name, std::u16string_view value) {
+  std::size_t end = SliceEnd(value, 0);
+  int rc = DoWithTexts(kit, SOAPKIT_DO_ADD_PARAM, {name, value.substr(0, end)});
+  for (std::size_t from = end; rc == 0 && from < value.size(); from = end) {
+    end = SliceEnd(value, from);
+    rc = DoWithTexts(kit, SOAPKIT_DO_APPEND_TO_PARAM, {value.substr(from, end - from)});
+  }
+  return rc;
 }
 
 }  // namespace
@@ -82,14 +107,14 @@ bool CSOAPManager::ConfigurePackage(const std::u16string& contentType,
   const std::u16string type = contentType.empty() ? u"text/xml" : contentType;
   if (!KitCall(SetText(kit, SOAPKIT_PROP_CONTENT_TYPE, type), u"SOAP.SetContentType")) return false;
   for (const _namespace& ns : namespaces)
-    if (!KitCall(DoWithTexts(kit, SOAPKIT_DO_ADD_NAMESPACE, {&ns.prefix, &ns.uri}), u"SOAP.AddNamespace"))
+    if (!KitCall(DoWithTexts(kit, SOAPKIT_DO_ADD_NAMESPACE, {ns.prefix, ns.uri}), u"SOAP.AddNamespace"))
       return false;
   if (!KitCall(SetText(kit, SOAPKIT_PROP_METHOD, method), u"SOAP.SetMethod")) return false;
   if (!KitCall(SetText(kit, SOAPKIT_PROP_METHOD_URI, methodUri), u"SOAP.SetMethodURI")) return false;
   const void* valueFormat = reinterpret_cast<const void*>(intptr_t{2});  // the integer in the text's place
   if (!KitCall(SOAP_Set(kit, SOAPKIT_PROP_VALUE_FORMAT, 0, valueFormat, 0), u"SOAP.SetValueFormat")) return false;
   for (const _param& p : params)
-    if (!KitCall(DoWithTexts(kit, SOAPKIT_DO_ADD_PARAM, {&p.name, &p.value}), u"SOAP.AddParam")) return false;
+    if (!KitCall(AddParam(kit, p.name, p.value), u"SOAP.AddParam")) return false;
   return true;
 }
 

@@ -258,5 +258,49 @@ TEST_F(EnvelopeTest, LargeValuesAreCheckedWholeAcrossSlices) {
   }
 }
 
+// Method 5: a value handed over in pieces is sent as one value and checked
+// whole, so an element may open in one piece and close in another.
+TEST_F(EnvelopeTest, AValueInPiecesIsSentAndCheckedAsOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    int code;
+  };
+  const Case cases[] = {
+      {"ElementAcrossPieces", {"<HEAD><MATNR>47", "11</MATNR></HE", "AD><COMP/>"}, 0},
+      {"TextFormatEscapedPerPiece", {"a < b", " & c"}, 0},
+      {"UnclosedAcrossPieces", {"<HEAD>", "<MATNR>4711</MATNR>"}, SOAPKIT_ERR_BUILD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool text = std::string(c.name).rfind("Text", 0) == 0;
+    ASSERT_EQ(0, kit_->SetInt(SOAPKIT_PROP_VALUE_FORMAT, text ? 0 : 2));
+    ASSERT_EQ(0, Add("I_BOM", c.pieces.front()));
+    for (std::size_t i = 1; i < c.pieces.size(); ++i)
+      ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_APPEND_TO_PARAM, {c.pieces[i]})) << kit_->Error();
+    ASSERT_EQ(c.code, kit_->Do(SOAPKIT_DO_BUILD_PACKET)) << kit_->Error();
+    if (c.code != 0) continue;
+    const std::string built = kit_->Get(SOAPKIT_PROP_PACKET);
+    const Doc doc = Parse(built);
+    ASSERT_TRUE(doc) << built;
+    const auto params = Elements(MethodElement(doc));
+    ASSERT_EQ(1u, params.size());
+    std::string joined;
+    for (const std::string& piece : c.pieces) joined += piece;
+    if (text)
+      EXPECT_EQ(joined, Text(params[0]));
+    else
+      EXPECT_NE(std::string::npos, built.find("<I_BOM>" + joined + "</I_BOM>")) << built;
+  }
+}
+
+TEST_F(EnvelopeTest, AppendingNeedsAParameterAddedSinceTheLastBuild) {
+  EXPECT_EQ(SOAPKIT_ERR_STATE, kit_->Do(SOAPKIT_DO_APPEND_TO_PARAM, {"<X/>"}));
+  ASSERT_EQ(0, Add("P", "<X/>"));
+  EXPECT_EQ(SOAPKIT_ERR_ARGUMENT, kit_->Do(SOAPKIT_DO_APPEND_TO_PARAM, {"a", "b"}));
+  ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_BUILD_PACKET)) << kit_->Error();
+  EXPECT_EQ(SOAPKIT_ERR_STATE, kit_->Do(SOAPKIT_DO_APPEND_TO_PARAM, {"<Y/>"})) << "the build ended the package";
+}
+
 }  // namespace
 }  // namespace kit_test

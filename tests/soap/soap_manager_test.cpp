@@ -3,7 +3,9 @@
 // refused kit call with its label, and the packet and query texts.
 #include <functional>
 
+#include "platform/codepage.h"
 #include "tests/soap/manager_fixture.h"
+#include "tests/support/thread_locale.h"
 
 namespace {
 
@@ -219,6 +221,27 @@ TEST_F(SoapManagerTest, EveryRefusedKitCallEndsTheOperationWithItsLabel) {
   // The packets were never taken: every build and send was refused.
   EXPECT_EQ(manager().GetRequestPacket(), u"");
   EXPECT_EQ(manager().GetResponsePacket(), u"");
+}
+
+// A value of many megabytes goes to the kit as its first slice (method 4)
+// and further slices (method 5), never as one converted copy; the slices
+// join to the value and never split a surrogate pair.
+TEST_F(SoapManagerTest, ALargeValueIsHandedOverInSlicesThatJoinToIt) {
+  ThreadLocale utf8("C.UTF-8");
+  std::u16string value = u"<COMP>";
+  while (value.size() < 600000) value += u"<item>\u00C4\U0001F600</item>";  // pairs fall on every boundary somewhere
+  value += u"</COMP>";
+  EXPECT_TRUE(manager().ConfigurePackage(u"", {}, u"M", u"urn:m", Params({{u"I_BOM", value}})));
+  const auto adds = kit_double::CallsOf(Function::Do, SOAPKIT_DO_ADD_PARAM);
+  const auto appends = kit_double::CallsOf(Function::Do, SOAPKIT_DO_APPEND_TO_PARAM);
+  ASSERT_EQ(1u, adds.size());
+  ASSERT_GE(appends.size(), 2u);
+  std::string joined = adds[0].args.at(1);
+  for (const auto& call : appends) {
+    ASSERT_EQ(1u, call.args.size());
+    joined += call.args[0];
+  }
+  EXPECT_TRUE(platform::NarrowToCodePage(value) == joined);
 }
 
 TEST_F(SoapManagerTest, LastCodeFollowsTheLastKitCall) {
