@@ -8,15 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace soapkit {
 
 namespace {
-
-struct SlistFree {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -36,6 +31,27 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+std::string Base64(std::string_view in) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(in[i]) << 16 | static_cast<unsigned char>(in[i + 1]) << 8 |
+                       static_cast<unsigned char>(in[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) out += kDigits[(v >> shift) & 63];
+  }
+  if (i < in.size()) {
+    const bool two = i + 1 < in.size();
+    const unsigned v = static_cast<unsigned char>(in[i]) << 16 | (two ? static_cast<unsigned char>(in[i + 1]) << 8 : 0u);
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += two ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
 std::string Peer(const char* ip, int port) {
   return std::string(ip != nullptr ? ip : "?") + " port " + std::to_string(port);
 }
@@ -44,6 +60,7 @@ std::string Peer(const char* ip, int port) {
 
 HttpClient::~HttpClient() {
   if (curl_ != nullptr) curl_easy_cleanup(curl_);
+  curl_slist_free_all(headers_);
 }
 
 bool HttpClient::Open(std::string& error) {
@@ -91,35 +108,11 @@ HttpResult HttpClient::Post(const HttpRequest& request, std::string& answer) {
   answer.clear();
   if (curl_ == nullptr && !Open(result.error)) return result;
 
-  std::unique_ptr<curl_slist, SlistFree> headers;
-  for (const std::string& line : {"Content-Type: " + request.contentType, "SOAPAction: " + request.soapAction,
-                                  std::string("Expect:")}) {
-    curl_slist* appended = curl_slist_append(headers.get(), line.c_str());
-    if (appended == nullptr) {
-      result.error = "out of memory while preparing the request headers";
-      return result;
-    }
-    headers.release();
-    headers.reset(appended);
-  }
-
-  const bool auth = !request.user->empty();
-  const char* caFile = !request.caFile->empty() ? request.caFile->c_str()
-                       : haveDefaultCaFile_     ? defaultCaFile_.c_str()
-                                                : nullptr;
-  bool ok = curl_easy_setopt(curl_, CURLOPT_URL, request.url->c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) ==
-                 CURLE_OK;
+  if (!Apply(request, result.error)) return result;
+  bool ok = curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) ==
+            CURLE_OK;
   ok = ok && curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, request.body->data()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, auth ? CURLAUTH_BASIC : CURLAUTH_NONE) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_USERNAME, auth ? request.user->c_str() : nullptr) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_PASSWORD, auth ? request.password->c_str() : nullptr) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, request.timeoutMs) == CURLE_OK;
   if (!ok) {
-    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
     result.error = "libcurl refused an option of the request";
     return result;
   }
@@ -140,9 +133,7 @@ HttpResult HttpClient::Post(const HttpRequest& request, std::string& answer) {
   const CURLcode rc = curl_easy_perform(curl_);
   inTransfer_ = false;
 
-  // The header list dies here; the handle must not keep pointing at it.
-  curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, nullptr);  // the body belongs to the caller
   answer_ = nullptr;
 
   if (rc == CURLE_OK && !overCap_ && callbackError_.empty()) events_.EndTransfer(1);
@@ -178,6 +169,67 @@ HttpResult HttpClient::Post(const HttpRequest& request, std::string& answer) {
   result.reason = reason_;
   result.contentType = contentType_;
   return result;
+}
+
+// Basic credentials go in a header line of our own, made once per user and
+// password: the same bytes libcurl would send, without encoding them anew for
+// every request. Redirects are never followed, so they reach this host only.
+bool HttpClient::Apply(const HttpRequest& request, std::string& error) {
+  std::string authorization;
+  if (!request.user->empty()) authorization = "Authorization: Basic " + Base64(*request.user + ":" + *request.password);
+  const std::string& caFile = !request.caFile->empty() ? *request.caFile : defaultCaFile_;
+  const bool useCaFile = !request.caFile->empty() || haveDefaultCaFile_;
+  const bool fresh = !applied_.valid;
+  applied_.valid = false;  // until every option below is in place
+
+  bool ok = true;
+  if (fresh || applied_.url != *request.url) {
+    ok = curl_easy_setopt(curl_, CURLOPT_URL, request.url->c_str()) == CURLE_OK;
+    if (ok) applied_.url = *request.url;
+  }
+  if (ok && (fresh || applied_.caFile != caFile)) {
+    ok = curl_easy_setopt(curl_, CURLOPT_CAINFO, useCaFile ? caFile.c_str() : nullptr) == CURLE_OK;
+    if (ok) applied_.caFile = caFile;
+  }
+  if (ok && (fresh || applied_.connectTimeoutMs != request.connectTimeoutMs)) {
+    ok = curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs) == CURLE_OK;
+    if (ok) applied_.connectTimeoutMs = request.connectTimeoutMs;
+  }
+  if (ok && (fresh || applied_.timeoutMs != request.timeoutMs)) {
+    ok = curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, request.timeoutMs) == CURLE_OK;
+    if (ok) applied_.timeoutMs = request.timeoutMs;
+  }
+  if (ok && (fresh || applied_.contentType != request.contentType || applied_.soapAction != request.soapAction ||
+             applied_.authorization != authorization)) {
+    curl_slist* headers = nullptr;
+    for (const std::string& line : {"Content-Type: " + request.contentType, "SOAPAction: " + request.soapAction,
+                                    std::string("Expect:"), authorization}) {
+      if (line.empty()) continue;
+      curl_slist* appended = curl_slist_append(headers, line.c_str());
+      if (appended == nullptr) {
+        curl_slist_free_all(headers);
+        error = "out of memory while preparing the request headers";
+        return false;
+      }
+      headers = appended;
+    }
+    ok = curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers) == CURLE_OK;
+    if (!ok) {
+      curl_slist_free_all(headers);
+    } else {
+      curl_slist_free_all(headers_);
+      headers_ = headers;
+      applied_.contentType = request.contentType;
+      applied_.soapAction = request.soapAction;
+      applied_.authorization = std::move(authorization);
+    }
+  }
+  if (!ok) {
+    error = "libcurl refused an option of the request";
+    return false;
+  }
+  applied_.valid = true;
+  return true;
 }
 
 void HttpClient::HeaderLine(std::string_view line) {

@@ -53,6 +53,7 @@ class HttpClient {
   static int OnPrerequest(void* self, char* remoteIp, char* localIp, int remotePort, int localPort);
 
   bool Open(std::string& error);
+  bool Apply(const HttpRequest& request, std::string& error);
   void HeaderLine(std::string_view line);
 
   EventSink& events_;
@@ -60,6 +61,21 @@ class HttpClient {
   std::string defaultCaFile_;
   bool haveDefaultCaFile_ = false;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
+
+  // What the handle was last given. A send loop repeats the same settings,
+  // so only what changed is handed to libcurl again (it copies and re-parses
+  // each option it is given).
+  struct Applied {
+    bool valid = false;
+    std::string url;
+    std::string caFile;
+    std::string contentType;
+    std::string soapAction;
+    std::string authorization;  // the header line; empty without a user
+    long connectTimeoutMs = 0;
+    long timeoutMs = 0;
+  } applied_;
+  curl_slist* headers_ = nullptr;
 
   // State of the exchange in progress.
   std::string* answer_ = nullptr;

@@ -51,6 +51,7 @@ class KitObject {
  private:
   int SetText(int property, std::string_view text);
   int SetInteger(int property, intptr_t value);
+  const std::string* Stored(int property) const;  // a text property's value, null for others
   int AddNamespace(const std::string& prefix, const std::string& uri);
   int AddParam(const std::string& name, std::string value);
   int AppendToParam(std::string text);

@@ -120,6 +120,12 @@ int KitObject::SetText(int property, std::string_view text) {
     caFile_ = std::string(text);  // a file name: the caller's bytes, unconverted
     return SOAPKIT_OK;
   }
+  // A send loop sets the same texts before every send; one already set (and
+  // checked) is taken as it is, without a copy.
+  if (property != SOAPKIT_PROP_XPATH && platform::IsAscii(text)) {
+    const std::string* current = Stored(property);
+    if (current != nullptr && !current->empty() && *current == text) return SOAPKIT_OK;
+  }
   std::string utf8 = platform::CodePageToUtf8(text);
   std::string error;
   switch (property) {
@@ -141,7 +147,6 @@ int KitObject::SetText(int property, std::string_view text) {
       password_ = std::move(utf8);
       return SOAPKIT_OK;
     case SOAPKIT_PROP_URL:
-      if (!url_.empty() && utf8 == url_) return SOAPKIT_OK;  // set again before every send: checked already
       if (!CheckUrl(utf8, error)) return Fail(SOAPKIT_ERR_ARGUMENT, error);
       url_ = std::move(utf8);
       return SOAPKIT_OK;
@@ -159,6 +164,19 @@ int KitObject::SetText(int property, std::string_view text) {
       return SOAPKIT_OK;
     default:
       return Fail(SOAPKIT_ERR_ARGUMENT, "unknown " + Name(property));
+  }
+}
+
+const std::string* KitObject::Stored(int property) const {
+  switch (property) {
+    case SOAPKIT_PROP_CONTENT_TYPE: return &contentType_;
+    case SOAPKIT_PROP_METHOD: return &method_;
+    case SOAPKIT_PROP_METHOD_URI: return &methodUri_;
+    case SOAPKIT_PROP_PASSWORD: return &password_;
+    case SOAPKIT_PROP_URL: return &url_;
+    case SOAPKIT_PROP_USER: return &user_;
+    case SOAPKIT_PROP_SOAP_ACTION: return &soapAction_;
+    default: return nullptr;
   }
 }
 

@@ -48,14 +48,7 @@ void OutText::Assign(std::string text, std::string charset, bool validUtf8) {
 }
 
 bool OutText::IsAscii() {
-  if (ascii_ == Ascii::Unknown) {
-    ascii_ = Ascii::Yes;
-    for (unsigned char c : text_)
-      if (c >= 0x80) {
-        ascii_ = Ascii::No;
-        break;
-      }
-  }
+  if (ascii_ == Ascii::Unknown) ascii_ = platform::IsAscii(text_) ? Ascii::Yes : Ascii::No;
   return ascii_ == Ascii::Yes;
 }
 

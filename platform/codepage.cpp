@@ -157,19 +157,6 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 }
 
 // Word-at-a-time scans: most texts are plain ASCII and take the copy paths.
-bool IsAscii(std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t n = bytes.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    if (w & 0x8080808080808080ull) return false;
-  }
-  for (; n > 0; ++p, --n)
-    if (static_cast<unsigned char>(*p) >= 0x80) return false;
-  return true;
-}
-
 // Whether every unit is below `limit` (0x80 or 0x100).
 bool AllBelow(std::u16string_view text, char16_t limit) {
   const uint64_t mask = limit == 0x80 ? 0xFF80FF80FF80FF80ull : 0xFF00FF00FF00FF00ull;
@@ -292,6 +279,19 @@ constexpr std::string_view kUtf16Replacement{"\xFD\xFF", 2};  // U+FFFD, little 
 constexpr std::string_view kUtf8Replacement{"\xEF\xBF\xBD", 3};
 
 }  // namespace
+
+bool IsAscii(std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t n = bytes.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  return true;
+}
 
 std::string ThreadCodeset() {
   const Codeset cs = CurrentCodeset();

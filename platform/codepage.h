@@ -18,6 +18,9 @@ namespace platform {
 // The codeset name used for the calling thread, e.g. "UTF-8" or "ISO-8859-1".
 std::string ThreadCodeset();
 
+// Whether every byte is below 0x80 (checked a word at a time).
+bool IsAscii(std::string_view bytes);
+
 // 8-bit text in the thread's code page -> UTF-16.
 std::u16string WidenFromCodePage(std::string_view bytes);
 

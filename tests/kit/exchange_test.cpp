@@ -35,6 +35,31 @@ TEST_F(ExchangeTest, PostCarriesBasicAuthContentTypeAndSoapAction) {
   EXPECT_EQ("application/soap+xml; charset=utf-8", server_->LastRequest().Header("Content-Type"));
 }
 
+// The handle keeps what it was given between sends; a changed user, password
+// or URL must still reach the next request, with every padding of Basic.
+TEST_F(ExchangeTest, ChangedCredentialsAndUrlReachTheNextRequest) {
+  const struct {
+    const char* user;
+    const char* password;  // in the caller's code page (ISO-8859-1 under the C locale)
+    const char* sent;      // user:password as UTF-8
+  } cases[] = {{"a", "b", "a:b"}, {"ab", "cd", "ab:cd"}, {"abc", "d", "abc:d"},
+               {"RFC_USER", "p\xE4ss:w", "RFC_USER:p\xC3\xA4ss:w"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_USER, c.user));
+    ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_PASSWORD, c.password));
+    ASSERT_EQ(0, Exchange()) << kit_->Error();
+    EXPECT_EQ("Basic " + Base64(c.sent), server_->LastRequest().Header("Authorization"));
+  }
+  ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_USER, ""));
+  ASSERT_EQ(0, Exchange()) << kit_->Error();
+  EXPECT_EQ("", server_->LastRequest().Header("Authorization")) << "no user, no credentials";
+
+  ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_URL, server_->Url("/other/path")));
+  ASSERT_EQ(0, Exchange()) << kit_->Error();
+  EXPECT_EQ("/other/path", server_->LastRequest().path);
+}
+
 struct LocaleCase {
   const char* name;
   const char* locale;
