@@ -124,13 +124,13 @@ int KitObject::Build() {
 
 int KitObject::Query(const std::string& path) {
   xpath_ = path;
-  xtext_.clear();
+  xtext_.Clear();
   if (path.empty()) return Fail(SOAPKIT_ERR_ARGUMENT, "the path is empty");
   if (!answer_.HasDocument()) return Fail(SOAPKIT_ERR_STATE, "no SOAP answer to query (send a request first)");
   std::string result;
   switch (answer_.Select(path, result)) {
     case Answer::Query::Found:
-      xtext_ = std::move(result);
+      xtext_.Assign(std::move(result), {}, true, false);  // text of a parsed answer: UTF-8
       return SOAPKIT_OK;
     case Answer::Query::Malformed:
       return Fail(SOAPKIT_ERR_ARGUMENT, result);

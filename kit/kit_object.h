@@ -92,7 +92,7 @@ class KitObject {
   std::string httpStatus_;
   Fault fault_;
   std::string xpath_;
-  std::string xtext_;
+  OutText xtext_;
 
   std::unique_ptr<HttpClient> http_;
   bool busy_ = false;

@@ -226,7 +226,7 @@ char* KitObject::Get(int property, int index, int* length) {
     case SOAPKIT_PROP_URL: return Hand(property, url_, length);
     case SOAPKIT_PROP_USER: return Hand(property, user_, length);
     case SOAPKIT_PROP_XPATH: return Hand(property, xpath_, length);
-    case SOAPKIT_PROP_XTEXT: return Hand(property, xtext_, length);
+    case SOAPKIT_PROP_XTEXT: return xtext_.InCodePage(length);
     case SOAPKIT_PROP_SOAP_ACTION: return Hand(property, soapAction_, length);
     case SOAPKIT_PROP_HTTP_STATUS: return Hand(property, httpStatus_, length);
     case SOAPKIT_PROP_VALUE_FORMAT: return Hand(property, std::to_string(static_cast<int>(valueFormat_)), length);

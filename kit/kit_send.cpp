@@ -43,7 +43,7 @@ int KitObject::Send() {
   fault_ = Fault{};
   httpStatus_.clear();
   xpath_.clear();
-  xtext_.clear();
+  xtext_.Clear();
   packet_ = Packet::Answer;
 
   HttpRequest request;

@@ -39,8 +39,9 @@ bool HasControlChars(std::string_view text) {
   return false;
 }
 
-void OutText::Assign(std::string text, std::string charset, bool validUtf8) {
+void OutText::Assign(std::string text, std::string charset, bool validUtf8, bool document) {
   text_ = std::move(text);
+  document_ = document;
   charset_ = std::move(charset);
   validUtf8_ = validUtf8 && IsUtf8Name(charset_);
   converted_ = false;
@@ -65,7 +66,7 @@ char* OutText::InCodePage(int* length) {
   const std::string codeset = platform::ThreadCodeset();
   const bool utf8Text = IsUtf8Name(charset_);
   std::string_view body = text_;
-  if (utf8Text && body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
+  if (document_ && utf8Text && body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
 
   // A well-formed UTF-8 text read by a UTF-8 caller needs no copy at all, nor
   // does a pure ASCII one under ISO-8859-1.

@@ -23,8 +23,9 @@ class OutText {
  public:
   // `charset` names the encoding of `text` (empty: UTF-8); `validUtf8` says
   // that a UTF-8 text is known to be well-formed, which lets a UTF-8 caller
-  // read it in place without a copy.
-  void Assign(std::string text, std::string charset = {}, bool validUtf8 = false);
+  // read it in place without a copy. A document's leading byte-order mark is
+  // not handed out; a plain text (`document` false) is handed out whole.
+  void Assign(std::string text, std::string charset = {}, bool validUtf8 = false, bool document = true);
   void Clear();
   // Hands the text's storage over (emptied) for reuse, so that a large
   // answer's buffer serves the next answer without new pages.
@@ -42,6 +43,7 @@ class OutText {
   std::string text_;
   std::string charset_;
   bool validUtf8_ = false;
+  bool document_ = true;
   enum class Ascii { Unknown, Yes, No } ascii_ = Ascii::Unknown;
   bool converted_ = false;
   std::string convertedFor_;

@@ -11,14 +11,16 @@
 
 namespace {
 
-std::u16string Decimal(int32_t value) {
-  const std::string s = std::to_string(value);
-  return std::u16string(s.begin(), s.end());
-}
-
 // "%d;%s;%s;%s;%s"
 std::u16string ResultLine(const SendResult& r) {
-  return Decimal(r.ok) + u";" + r.TYPE + u";" + r.ID + u";" + r.NUMBER + u";" + r.MESSAGE;
+  const std::string ok = std::to_string(r.ok);
+  std::u16string line(ok.begin(), ok.end());
+  line.reserve(line.size() + 4 + r.TYPE.size() + r.ID.size() + r.NUMBER.size() + r.MESSAGE.size());
+  for (const std::u16string* field : {&r.TYPE, &r.ID, &r.NUMBER, &r.MESSAGE}) {
+    line += u';';
+    line += *field;
+  }
+  return line;
 }
 
 int HandOut(const SendResult& result, const CSOAPManager& manager, char* packetOrError, char* resultLine) {

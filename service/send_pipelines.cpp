@@ -13,10 +13,23 @@ constexpr char16_t kMaterialAnswer[] = u"Z_VQK_WS_MATERIALResponse";
 // This service answers under its own element name, not the method's.
 constexpr char16_t kBomAnswer[] = u"Z_VQK_WS_BOMResponse";
 
-// "/Envelope/Body/%s/ET_RETURN/item/%s"
-std::u16string AnswerPath(const char16_t* answerElement, const char16_t* field) {
-  return std::u16string(u"/Envelope/Body/") + answerElement + u"/ET_RETURN/item/" + field;
-}
+// "/Envelope/Body/%s/ET_RETURN/item/%s", one text reused for the four fields.
+class AnswerPath {
+ public:
+  explicit AnswerPath(const char16_t* answerElement)
+      : path_(std::u16string(u"/Envelope/Body/") + answerElement + u"/ET_RETURN/item/"), stem_(path_.size()) {
+    path_.reserve(stem_ + 8);
+  }
+  const std::u16string& Of(const char16_t* field) {
+    path_.resize(stem_);
+    path_ += field;
+    return path_;
+  }
+
+ private:
+  std::u16string path_;
+  std::size_t stem_;
+};
 
 using BuildParam = void (CWS_Zentravo::*)();
 
@@ -46,10 +59,11 @@ SendResult Send(CWS_Zentravo& service, CSOAPManager& manager, const std::u16stri
   }
   result.ok = 1;
   // A failed query stops nothing: its error text becomes that field's value.
-  result.TYPE = manager.GetResponseXQuery(AnswerPath(answerElement, u"TYPE"));
-  result.ID = manager.GetResponseXQuery(AnswerPath(answerElement, u"ID"));
-  result.NUMBER = manager.GetResponseXQuery(AnswerPath(answerElement, u"NUMBER"));
-  result.MESSAGE = manager.GetResponseXQuery(AnswerPath(answerElement, u"MESSAGE"));
+  AnswerPath path(answerElement);
+  result.TYPE = manager.GetResponseXQuery(path.Of(u"TYPE"));
+  result.ID = manager.GetResponseXQuery(path.Of(u"ID"));
+  result.NUMBER = manager.GetResponseXQuery(path.Of(u"NUMBER"));
+  result.MESSAGE = manager.GetResponseXQuery(path.Of(u"MESSAGE"));
   return result;
 }
 

@@ -27,25 +27,57 @@ CSOAPManager::~CSOAPManager() = default;
 
 namespace {
 
-// One kit call with texts converted to the calling thread's code page; the
-// converted copies live for the call only (the kit takes its own copies).
+// A text converted to the calling thread's code page for one kit call (the
+// kit takes its own copy). Property texts are short and a send sets several,
+// so they are converted on the stack; only a long value takes the heap.
+class CodePageText {
+ public:
+  explicit CodePageText(std::u16string_view text) {
+    // No code page needs more than 8 bytes for one UTF-16 unit (a stateful
+    // one switching to and fro around a single character).
+    if (text.size() < (sizeof stack_ - 1) / 8) {
+      platform::NarrowToCodePageBounded(text, stack_, sizeof stack_);
+      text_ = stack_;
+    } else {
+      heap_ = platform::NarrowToCodePage(text);
+      text_ = heap_.data();
+    }
+  }
+  CodePageText(const CodePageText&) = delete;
+  CodePageText& operator=(const CodePageText&) = delete;
+
+  char* get() { return text_; }
+
+ private:
+  char stack_[512];
+  std::string heap_;
+  char* text_ = nullptr;
+};
+
 int SetText(void* kit, int property, std::u16string_view value) {
-  const std::string converted = platform::NarrowToCodePage(value);
-  return SOAP_Set(kit, property, 0, converted.c_str(), 0);
+  CodePageText converted(value);
+  return SOAP_Set(kit, property, 0, converted.get(), 0);
 }
 
-int DoWithTexts(void* kit, int method, std::initializer_list<std::u16string_view> args) {
-  constexpr std::size_t kMaxArgs = 2;
-  std::string converted[kMaxArgs];
-  void* argv[kMaxArgs + 1] = {};  // the closing empty entry stays null
-  int lengths[kMaxArgs + 1] = {};
-  std::size_t n = 0;
-  for (std::u16string_view arg : args) {
-    converted[n] = platform::NarrowToCodePage(arg);
-    argv[n] = converted[n].data();
-    ++n;
-  }
-  return SOAP_Do(kit, method, static_cast<int>(n), argv, lengths);
+int DoWithTexts(void* kit, int method, std::u16string_view first) {
+  CodePageText a(first);
+  void* argv[2] = {a.get(), nullptr};  // the closing empty entry
+  int lengths[2] = {};
+  return SOAP_Do(kit, method, 1, argv, lengths);
+}
+
+int DoWithTexts(void* kit, int method, std::u16string_view first, std::u16string_view second) {
+  CodePageText a(first);
+  CodePageText b(second);
+  void* argv[3] = {a.get(), b.get(), nullptr};
+  int lengths[3] = {};
+  return SOAP_Do(kit, method, 2, argv, lengths);
+}
+
+int DoWithoutTexts(void* kit, int method) {
+  void* argv[1] = {nullptr};
+  int lengths[1] = {};
+  return SOAP_Do(kit, method, 0, argv, lengths);
 }
 
 // A value up to this many UTF-16 units goes to the kit in one call. A larger
@@ -62,10 +94,10 @@ std::size_t SliceEnd(std::u16string_view value, std::size_t from) {
 
 int AddParam(void* kit, std::u16string_view name, std::u16string_view value) {
   std::size_t end = SliceEnd(value, 0);
-  int rc = DoWithTexts(kit, SOAPKIT_DO_ADD_PARAM, {name, value.substr(0, end)});
+  int rc = DoWithTexts(kit, SOAPKIT_DO_ADD_PARAM, name, value.substr(0, end));
   for (std::size_t from = end; rc == 0 && from < value.size(); from = end) {
     end = SliceEnd(value, from);
-    rc = DoWithTexts(kit, SOAPKIT_DO_APPEND_TO_PARAM, {value.substr(from, end - from)});
+    rc = DoWithTexts(kit, SOAPKIT_DO_APPEND_TO_PARAM, value.substr(from, end - from));
   }
   return rc;
 }
@@ -107,7 +139,7 @@ bool CSOAPManager::ConfigurePackage(const std::u16string& contentType,
   const std::u16string type = contentType.empty() ? u"text/xml" : contentType;
   if (!KitCall(SetText(kit, SOAPKIT_PROP_CONTENT_TYPE, type), u"SOAP.SetContentType")) return false;
   for (const _namespace& ns : namespaces)
-    if (!KitCall(DoWithTexts(kit, SOAPKIT_DO_ADD_NAMESPACE, {ns.prefix, ns.uri}), u"SOAP.AddNamespace"))
+    if (!KitCall(DoWithTexts(kit, SOAPKIT_DO_ADD_NAMESPACE, ns.prefix, ns.uri), u"SOAP.AddNamespace"))
       return false;
   if (!KitCall(SetText(kit, SOAPKIT_PROP_METHOD, method), u"SOAP.SetMethod")) return false;
   if (!KitCall(SetText(kit, SOAPKIT_PROP_METHOD_URI, methodUri), u"SOAP.SetMethodURI")) return false;
@@ -119,13 +151,13 @@ bool CSOAPManager::ConfigurePackage(const std::u16string& contentType,
 }
 
 bool CSOAPManager::BuildPacket() {
-  if (!KitCall(DoWithTexts(m_soap.Handle(), SOAPKIT_DO_BUILD_PACKET, {}), u"SOAP.BuildPacket")) return false;
+  if (!KitCall(DoWithoutTexts(m_soap.Handle(), SOAPKIT_DO_BUILD_PACKET), u"SOAP.BuildPacket")) return false;
   m_requestPacket = SOAP_Get(m_soap.Handle(), SOAPKIT_PROP_PACKET, 0, nullptr);
   return true;
 }
 
 bool CSOAPManager::SendRequest() {
-  if (!KitCall(DoWithTexts(m_soap.Handle(), SOAPKIT_DO_SEND_REQUEST, {}), u"SOAP.SendRequest")) return false;
+  if (!KitCall(DoWithoutTexts(m_soap.Handle(), SOAPKIT_DO_SEND_REQUEST), u"SOAP.SendRequest")) return false;
   m_responsePacket = SOAP_Get(m_soap.Handle(), SOAPKIT_PROP_PACKET, 0, nullptr);
   return true;
 }

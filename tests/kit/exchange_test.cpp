@@ -92,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
                                                       "\xC2\xB0\xC3\xA4\xE2\x82\xAC"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A query's text is handed out whole, even when it starts with the
+// character a byte-order mark is made of (only a packet drops a leading mark).
+TEST_F(ExchangeTest, QueryTextStartingWithU_FEFFIsHandedOutWhole) {
+  ThreadLocale locale("C.UTF-8");
+  Answer({200, SapAnswer("Z_TEST", {{"S", "ZMSG", "001", "\xEF\xBB\xBFText"}})});
+  ASSERT_EQ(0, Exchange()) << kit_->Error();
+  EXPECT_EQ("\xEF\xBB\xBFText", Query("/Envelope/Body/Z_TESTResponse/ET_RETURN/item/MESSAGE"));
+}
+
 // The real answer's declaration names its encoding; property 52 converts from it.
 TEST_F(ExchangeTest, AnswerInADeclaredEncodingIsConvertedForTheCaller) {
   ThreadLocale locale("C.UTF-8");
