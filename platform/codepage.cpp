@@ -172,10 +172,28 @@ bool AllBelow(std::u16string_view text, char16_t limit) {
   return true;
 }
 
+// Copies the leading units below `limit` (0x80 or 0x100) to `out` as bytes,
+// at most `room` of them; returns how many. Blocks of 16 are tested with
+// word masks and copied by a loop the compiler vectorises.
+std::size_t NarrowRun(std::u16string_view text, char* out, std::size_t room, char16_t limit) {
+  const uint64_t mask = limit == 0x80 ? 0xFF80FF80FF80FF80ull : 0xFF00FF00FF00FF00ull;
+  const std::size_t n = text.size() < room ? text.size() : room;
+  const char16_t* in = text.data();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    uint64_t w[4];
+    std::memcpy(w, in + i, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3]) & mask) break;
+    for (std::size_t k = 0; k < 16; ++k) out[i + k] = static_cast<char>(in[i + k]);
+  }
+  for (; i < n && in[i] < limit; ++i) out[i] = static_cast<char>(in[i]);
+  return i;
+}
+
 // Plain narrowing of units known to be below 0x100.
 std::string NarrowUnits(std::u16string_view text) {
   std::string out(text.size(), '\0');
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
+  NarrowRun(text, &out[0], text.size(), 0x100);
   return out;
 }
 
@@ -368,13 +386,8 @@ std::size_t NarrowToCodePageBounded(std::u16string_view text, char* out, std::si
     used = converted.size() < room ? converted.size() : room;
     std::memcpy(out, converted.data(), used);
   } else {
-    std::size_t i = 0;
     // The ASCII run at the start (in practice the whole text) is a plain copy.
-    const std::size_t ascii = text.size() < room ? text.size() : room;
-    while (i < ascii && text[i] < 0x80) {
-      out[i] = static_cast<char>(text[i]);
-      ++i;
-    }
+    std::size_t i = NarrowRun(text, out, room, 0x80);
     used = i;
     char one[4];
     while (i < text.size()) {

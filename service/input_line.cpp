@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -58,7 +59,37 @@ void ApplyDecimalComma(std::u16string& field) {
     if (c == u',') c = u'.';
 }
 
+namespace {
+
+// Plain decimals of up to 15 digits ("12", "2.500", ".5"), which is what the
+// host sends, are exact in a double, and so is 10^k for k <= 22: one
+// correctly rounded division gives strtod's result without its cost.
+bool ReadPlainDecimal(std::u16string_view field, double& value) {
+  static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (field.empty() || field.size() > 16) return false;
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // digits after the point, -1 before it
+  for (char16_t c : field) {
+    if (c == u'.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < u'0' || c > u'9') return false;
+    digits = digits * 10 + static_cast<uint64_t>(c - u'0');
+    ++count;
+    if (decimals >= 0) ++decimals;
+  }
+  if (count == 0 || count > 15) return false;
+  value = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+  return true;
+}
+
+}  // namespace
+
 double ReadNumber(std::u16string_view field) {
+  double plain = 0;
+  if (ReadPlainDecimal(field, plain)) return plain;
   // Every character a number can hold is ASCII, so the leading ASCII run
   // holds the longest leading numeric part; strtod reads it from there.
   std::size_t n = 0;

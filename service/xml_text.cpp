@@ -7,10 +7,21 @@
 
 namespace {
 
+// One append per tag: a payload holds thousands of them.
 void AppendTag(std::u16string& out, std::u16string_view name, bool end) {
-  out += end ? u"</" : u"<";
-  out += name;
-  out += u'>';
+  char16_t tag[64];
+  if (name.size() + 3 > sizeof tag / sizeof tag[0]) {
+    out += end ? u"</" : u"<";
+    out += name;
+    out += u'>';
+    return;
+  }
+  std::size_t n = 0;
+  tag[n++] = u'<';
+  if (end) tag[n++] = u'/';
+  for (char16_t c : name) tag[n++] = c;
+  tag[n++] = u'>';
+  out.append(tag, n);
 }
 
 }  // namespace
@@ -18,8 +29,11 @@ void AppendTag(std::u16string& out, std::u16string_view name, bool end) {
 void AppendEscapedXml(std::u16string& out, std::u16string_view text) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    // Letters, digits and most punctuation need nothing: one test for them all.
+    if (c > u'>' || (c >= u'(' && c <= u';') || c == u' ') continue;
     const char16_t* entity = nullptr;
-    switch (text[i]) {
+    switch (c) {
       case u'&': entity = u"&amp;"; break;
       case u'<': entity = u"&lt;"; break;
       case u'>': entity = u"&gt;"; break;

@@ -3,6 +3,9 @@
 // reading numbers with a point.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -120,6 +123,18 @@ const NumberCase kNumberCases[] = {
 TEST(ReadNumber, ReadsTheLongestLeadingNumber) {
   for (const NumberCase& c : kNumberCases)
     EXPECT_DOUBLE_EQ(Read(c.field), c.value) << ::testing::PrintToString(c.field);
+}
+
+// Plain decimals take a shortcut past strtod; it must give the very same
+// double, to the last bit, including where rounding is at stake.
+TEST(ReadNumber, PlainDecimalsReadBitForBitAsStrtodReadsThem) {
+  const char* const texts[] = {"0", "7", "0.1", "2.675", "1.005", "0.3", "123456789012345", "12345678901234.5",
+                               ".000000000000001", "999999999999999", "4503599627370497", "9007199254740993",
+                               "5.", ".5", "00000000000000001", "3.14159265358979", "0.000000000000000000001"};
+  for (const char* text : texts) {
+    const std::u16string field(text, text + std::strlen(text));
+    EXPECT_EQ(Read(field), std::strtod(text, nullptr)) << text;
+  }
 }
 
 TEST(ReadNumber, InfinityAndNotANumberAsStrtodReadsThem) {
