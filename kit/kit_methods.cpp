@@ -122,8 +122,9 @@ int KitObject::Build() {
   return SOAPKIT_OK;
 }
 
-int KitObject::Query(const std::string& path) {
-  xpath_ = path;
+int KitObject::Query(std::string text) {
+  xpath_ = std::move(text);
+  const std::string& path = xpath_;
   xtext_.Clear();
   if (path.empty()) return Fail(SOAPKIT_ERR_ARGUMENT, "the path is empty");
   if (!answer_.HasDocument()) return Fail(SOAPKIT_ERR_STATE, "no SOAP answer to query (send a request first)");

@@ -57,7 +57,7 @@ class KitObject {
   int AppendToParam(std::string text);
   int Build();
   int Send();
-  int Query(const std::string& path);
+  int Query(std::string path);
   char* Hand(int property, const std::string& utf8, int* length);
 
   EventSink events_;  // before http_, which fires through it until destroyed

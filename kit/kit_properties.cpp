@@ -156,7 +156,7 @@ int KitObject::SetText(int property, std::string_view text) {
       user_ = std::move(utf8);
       return SOAPKIT_OK;
     case SOAPKIT_PROP_XPATH:
-      return Query(utf8);
+      return Query(std::move(utf8));
     case SOAPKIT_PROP_SOAP_ACTION:
       if (HasControlChars(utf8) || utf8.find('"') != std::string::npos)
         return Fail(SOAPKIT_ERR_ARGUMENT, "the SOAPAction holds a control character or a double quote");
