@@ -3,9 +3,13 @@
 // rounds exactly as printf does.
 #include "service/xml_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
+
+// Letters, digits and most punctuation need nothing: one test for them all.
+bool MayNeedEscape(char16_t c) { return !(c > u'>' || (c >= u'(' && c <= u';') || c == u' '); }
 
 // One append per tag: a payload holds thousands of them.
 void AppendTag(std::u16string& out, std::u16string_view name, bool end) {
@@ -30,8 +34,7 @@ void AppendEscapedXml(std::u16string& out, std::u16string_view text) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    // Letters, digits and most punctuation need nothing: one test for them all.
-    if (c > u'>' || (c >= u'(' && c <= u';') || c == u' ') continue;
+    if (!MayNeedEscape(c)) continue;
     const char16_t* entity = nullptr;
     switch (c) {
       case u'&': entity = u"&amp;"; break;
@@ -62,9 +65,26 @@ void AppendPositiveFixed(std::u16string& out, double value, int decimals) {
 }
 
 void AppendTextElement(std::u16string& out, std::u16string_view name, std::u16string_view text) {
-  AppendTag(out, name, false);
-  AppendEscapedXml(out, text);
-  AppendTag(out, name, true);
+  bool plain = true;
+  for (char16_t c : text) plain = plain && !MayNeedEscape(c);
+  if (!plain) {
+    AppendTag(out, name, false);
+    AppendEscapedXml(out, text);
+    AppendTag(out, name, true);
+    return;
+  }
+  // The usual field: nothing to escape, so the element is one block.
+  const std::size_t at = out.size();
+  out.resize(at + 2 * name.size() + text.size() + 5);
+  char16_t* p = &out[at];
+  *p++ = u'<';
+  p = std::copy(name.begin(), name.end(), p);
+  *p++ = u'>';
+  p = std::copy(text.begin(), text.end(), p);
+  *p++ = u'<';
+  *p++ = u'/';
+  p = std::copy(name.begin(), name.end(), p);
+  *p = u'>';
 }
 
 void AppendNumberElement(std::u16string& out, std::u16string_view name, double value, int decimals) {
