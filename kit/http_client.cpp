@@ -175,8 +175,6 @@ HttpResult HttpClient::Post(const HttpRequest& request, std::string& answer) {
 // password: the same bytes libcurl would send, without encoding them anew for
 // every request. Redirects are never followed, so they reach this host only.
 bool HttpClient::Apply(const HttpRequest& request, std::string& error) {
-  std::string authorization;
-  if (!request.user->empty()) authorization = "Authorization: Basic " + Base64(*request.user + ":" + *request.password);
   const std::string& caFile = !request.caFile->empty() ? *request.caFile : defaultCaFile_;
   const bool useCaFile = !request.caFile->empty() || haveDefaultCaFile_;
   const bool fresh = !applied_.valid;
@@ -199,11 +197,15 @@ bool HttpClient::Apply(const HttpRequest& request, std::string& error) {
     ok = curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, request.timeoutMs) == CURLE_OK;
     if (ok) applied_.timeoutMs = request.timeoutMs;
   }
-  if (ok && (fresh || applied_.contentType != request.contentType || applied_.soapAction != request.soapAction ||
-             applied_.authorization != authorization)) {
+  if (ok && (fresh || applied_.contentType != *request.contentType || applied_.soapAction != *request.soapAction ||
+             applied_.user != *request.user || applied_.password != *request.password)) {
+    std::string authorization;
+    if (!request.user->empty())
+      authorization = "Authorization: Basic " + Base64(*request.user + ":" + *request.password);
     curl_slist* headers = nullptr;
-    for (const std::string& line : {"Content-Type: " + request.contentType, "SOAPAction: " + request.soapAction,
-                                    std::string("Expect:"), authorization}) {
+    for (const std::string& line : {"Content-Type: " + *request.contentType + "; charset=utf-8",
+                                    "SOAPAction: \"" + *request.soapAction + "\"", std::string("Expect:"),
+                                    authorization}) {
       if (line.empty()) continue;
       curl_slist* appended = curl_slist_append(headers, line.c_str());
       if (appended == nullptr) {
@@ -219,9 +221,10 @@ bool HttpClient::Apply(const HttpRequest& request, std::string& error) {
     } else {
       curl_slist_free_all(headers_);
       headers_ = headers;
-      applied_.contentType = request.contentType;
-      applied_.soapAction = request.soapAction;
-      applied_.authorization = std::move(authorization);
+      applied_.contentType = *request.contentType;
+      applied_.soapAction = *request.soapAction;
+      applied_.user = *request.user;
+      applied_.password = *request.password;
     }
   }
   if (!ok) {

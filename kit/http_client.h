@@ -16,8 +16,8 @@ namespace soapkit {
 struct HttpRequest {
   const std::string* url = nullptr;
   const std::string* body = nullptr;
-  std::string contentType;  // full header value
-  std::string soapAction;   // full header value, quotes included
+  const std::string* contentType = nullptr;  // media type; the header adds "; charset=utf-8"
+  const std::string* soapAction = nullptr;   // the header puts it in double quotes
   const std::string* user = nullptr;      // empty: no authentication
   const std::string* password = nullptr;
   const std::string* caFile = nullptr;    // empty: libcurl's default CA store
@@ -71,7 +71,8 @@ class HttpClient {
     std::string caFile;
     std::string contentType;
     std::string soapAction;
-    std::string authorization;  // the header line; empty without a user
+    std::string user;
+    std::string password;
     long connectTimeoutMs = 0;
     long timeoutMs = 0;
   } applied_;

@@ -49,8 +49,8 @@ int KitObject::Send() {
   HttpRequest request;
   request.url = &url_;
   request.body = &request_.raw();
-  request.contentType = contentType_ + "; charset=utf-8";
-  request.soapAction = "\"" + (soapAction_.empty() ? requestAction_ : soapAction_) + "\"";
+  request.contentType = &contentType_;
+  request.soapAction = soapAction_.empty() ? &requestAction_ : &soapAction_;
   request.user = &user_;
   request.password = &password_;
   request.caFile = &caFile_;
