@@ -3,6 +3,10 @@
 // sit on every send's hot path; every other codeset goes through iconv.
 #include "platform/codepage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -173,19 +177,31 @@ bool AllBelow(std::u16string_view text, char16_t limit) {
 }
 
 // Copies the leading units below `limit` (0x80 or 0x100) to `out` as bytes,
-// at most `room` of them; returns how many. Blocks of 16 are tested with
-// word masks and copied by a loop the compiler vectorises.
+// at most `room` of them; returns how many. Every text crossing a layer
+// boundary goes through here, so blocks of 16 units are tested and packed
+// at once (SSE2 on x86-64, word masks elsewhere).
 std::size_t NarrowRun(std::u16string_view text, char* out, std::size_t room, char16_t limit) {
-  const uint64_t mask = limit == 0x80 ? 0xFF80FF80FF80FF80ull : 0xFF00FF00FF00FF00ull;
   const std::size_t n = text.size() < room ? text.size() : room;
   const char16_t* in = text.data();
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(limit == 0x80 ? 0xFF80 : 0xFF00));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+    const __m128i over = _mm_and_si128(_mm_or_si128(a, b), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+  }
+#else
+  const uint64_t mask = limit == 0x80 ? 0xFF80FF80FF80FF80ull : 0xFF00FF00FF00FF00ull;
   for (; i + 16 <= n; i += 16) {
     uint64_t w[4];
     std::memcpy(w, in + i, sizeof w);
     if ((w[0] | w[1] | w[2] | w[3]) & mask) break;
     for (std::size_t k = 0; k < 16; ++k) out[i + k] = static_cast<char>(in[i + k]);
   }
+#endif
   for (; i < n && in[i] < limit; ++i) out[i] = static_cast<char>(in[i]);
   return i;
 }

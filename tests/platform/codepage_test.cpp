@@ -41,6 +41,29 @@ TEST(CodePageLatin1, CharactersTheCodePageLacksBecomeQuestionMarks) {
   EXPECT_EQ(NarrowToCodePage(std::u16string(1, char16_t(0xDC00))), "?");
 }
 
+// Long texts are narrowed 16 units at a time; a unit the block test must
+// stop at can stand anywhere in or across a block.
+TEST(CodePage, AUnitOutsideTheFastRangeIsFoundAtEveryPosition) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    ThreadLocale l(locale);
+    const bool latin1 = std::strcmp(locale, "C") == 0;
+    for (char16_t odd : {char16_t(0x00E4), char16_t(0x20AC)}) {
+      for (std::size_t at = 0; at < 40; ++at) {
+        std::u16string text(40, u'x');
+        text[at] = odd;
+        std::string expected(40, 'x');
+        const std::string oddBytes = odd == 0x00E4 ? (latin1 ? "\xE4" : "\xC3\xA4") : (latin1 ? "?" : "\xE2\x82\xAC");
+        expected.replace(at, 1, oddBytes);
+        SCOPED_TRACE(std::string(locale) + " at " + std::to_string(at));
+        EXPECT_EQ(NarrowToCodePage(text), expected);
+        char bounded[64];
+        EXPECT_EQ(NarrowToCodePageBounded(text, bounded, sizeof bounded), expected.size());
+        EXPECT_EQ(std::string(bounded), expected);
+      }
+    }
+  }
+}
+
 TEST(CodePageUtf8, ConvertsBothWaysIncludingNonBmp) {
   ThreadLocale utf8("C.UTF-8");
   EXPECT_EQ(platform::ThreadCodeset(), "UTF-8");
