@@ -42,8 +42,9 @@ bool HasControlChars(std::string_view text) {
 void OutText::Assign(std::string text, std::string charset, bool validUtf8, bool document) {
   text_ = std::move(text);
   document_ = document;
+  utf8Text_ = IsUtf8Name(charset);
   charset_ = std::move(charset);
-  validUtf8_ = validUtf8 && IsUtf8Name(charset_);
+  validUtf8_ = validUtf8 && utf8Text_;
   converted_ = false;
   ascii_ = Ascii::Unknown;
 }
@@ -64,7 +65,7 @@ std::string OutText::Release() {
 
 char* OutText::InCodePage(int* length) {
   const std::string codeset = platform::ThreadCodeset();
-  const bool utf8Text = IsUtf8Name(charset_);
+  const bool utf8Text = utf8Text_;
   std::string_view body = text_;
   if (document_ && utf8Text && body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
 

@@ -44,6 +44,7 @@ class OutText {
   std::string charset_;
   bool validUtf8_ = false;
   bool document_ = true;
+  bool utf8Text_ = true;  // charset_ names UTF-8 (or is empty)
   enum class Ascii { Unknown, Yes, No } ascii_ = Ascii::Unknown;
   bool converted_ = false;
   std::string convertedFor_;
