@@ -54,7 +54,18 @@ void AppendDeclaration(std::string& out, const std::string& prefix, const std::s
 
 }  // namespace
 
-bool BuildEnvelope(EnvelopeParts& parts, XmlReader& reader, std::string& out, std::string& error) {
+bool EnvelopeFrame::Matches(const EnvelopeParts& parts) const {
+  if (!valid || method != parts.method || methodUri != parts.methodUri ||
+      namespaces.size() != parts.namespaces.size())
+    return false;
+  for (std::size_t i = 0; i < namespaces.size(); ++i)
+    if (namespaces[i].prefix != parts.namespaces[i].prefix || namespaces[i].uri != parts.namespaces[i].uri)
+      return false;
+  return true;
+}
+
+bool BuildFrame(const EnvelopeParts& parts, EnvelopeFrame& frame, std::string& error) {
+  frame.valid = false;
   if (parts.method.empty()) {
     error = "no method name set (property 27)";
     return false;
@@ -94,14 +105,36 @@ bool BuildEnvelope(EnvelopeParts& parts, XmlReader& reader, std::string& out, st
 
   // Values given as XML content are checked with the same namespaces in
   // scope as in the envelope.
-  std::vector<NamespaceDecl> inScope = declared;
-  if (!envDeclared) inScope.push_back({env, kSoap11EnvelopeUri});
-  if (methodNs == declared.end()) inScope.push_back({methodPrefix, parts.methodUri});
+  frame.inScope = declared;
+  if (!envDeclared) frame.inScope.push_back({env, kSoap11EnvelopeUri});
+  if (methodNs == declared.end()) frame.inScope.push_back({methodPrefix, parts.methodUri});
+
+  std::string& head = frame.head;
+  head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><";
+  head += env;
+  head += ":Envelope";
+  if (!envDeclared) AppendDeclaration(head, env, kSoap11EnvelopeUri);
+  for (const NamespaceDecl& ns : declared) AppendDeclaration(head, ns.prefix, ns.uri);
+  head += "><" + env + ":Body><" + methodPrefix + ':' + parts.method;
+  if (methodNs == declared.end()) AppendDeclaration(head, methodPrefix, parts.methodUri);
+  head += '>';
+  frame.tail = "</" + methodPrefix + ':' + parts.method + "></" + env + ":Body></" + env + ":Envelope>";
+
+  frame.namespaces = parts.namespaces;
+  frame.method = parts.method;
+  frame.methodUri = parts.methodUri;
+  frame.valid = true;
+  return true;
+}
+
+bool BuildEnvelope(EnvelopeParts& parts, EnvelopeFrame& frame, XmlReader& reader, std::string& out,
+                   std::string& error) {
+  if (!frame.Matches(parts) && !BuildFrame(parts, frame, error)) return false;
+  const std::vector<NamespaceDecl>& inScope = frame.inScope;
 
   // Sized once: values given as XML content go in as they are; only text
   // values may grow by escaping.
-  std::size_t size = 256 + parts.method.size() * 2 + parts.methodUri.size();
-  for (const NamespaceDecl& ns : declared) size += ns.prefix.size() + ns.uri.size() + 16;
+  std::size_t size = frame.head.size() + frame.tail.size();
   for (const Param& p : parts.params) {
     const std::size_t n = p.size();
     size += p.name.size() * 2 + n + 8 + (p.format == ValueFormat::Text ? n / 8 : 0);
@@ -109,14 +142,7 @@ bool BuildEnvelope(EnvelopeParts& parts, XmlReader& reader, std::string& out, st
 
   std::string xml;
   xml.reserve(size);
-  xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?><";
-  xml += env;
-  xml += ":Envelope";
-  if (!envDeclared) AppendDeclaration(xml, env, kSoap11EnvelopeUri);
-  for (const NamespaceDecl& ns : declared) AppendDeclaration(xml, ns.prefix, ns.uri);
-  xml += "><" + env + ":Body><" + methodPrefix + ':' + parts.method;
-  if (methodNs == declared.end()) AppendDeclaration(xml, methodPrefix, parts.methodUri);
-  xml += '>';
+  xml += frame.head;
 
   // A value of many megabytes came in pieces; each is freed once written,
   // and its pages go back as the request grows, so the two never coexist whole.
@@ -153,7 +179,7 @@ bool BuildEnvelope(EnvelopeParts& parts, XmlReader& reader, std::string& out, st
     xml += '>';
   }
 
-  xml += "</" + methodPrefix + ':' + parts.method + "></" + env + ":Body></" + env + ":Envelope>";
+  xml += frame.tail;
   out = std::move(xml);
   return true;
 }

@@ -34,11 +34,31 @@ struct EnvelopeParts {
 
 inline constexpr char kSoap11EnvelopeUri[] = "http://schemas.xmlsoap.org/soap/envelope/";
 
-// Writes the envelope (UTF-8, with an XML declaration) into `out`. On a
-// refusal returns false and `error` says which part is wrong.
+// The envelope around the parameters: the same for every package of a send
+// loop, so a kit object keeps the last one and builds it again only when the
+// namespaces, the method or its URI change.
+struct EnvelopeFrame {
+  bool valid = false;
+  std::vector<NamespaceDecl> namespaces;  // as added: with method and URI, what the frame was made from
+  std::string method;
+  std::string methodUri;
+  std::string head;  // XML declaration to the method element's start tag
+  std::string tail;  // the method element's end tag to the envelope's
+  std::vector<NamespaceDecl> inScope;  // at the parameters, for checking XML values
+
+  bool Matches(const EnvelopeParts& parts) const;
+};
+
+// Makes the frame for `parts`; on a refusal `error` says which part is wrong.
+bool BuildFrame(const EnvelopeParts& parts, EnvelopeFrame& frame, std::string& error);
+
+// Writes the envelope (UTF-8, with an XML declaration) into `out`, through
+// `frame` (remade first unless it matches). On a refusal returns false and
+// `error` says which part is wrong.
 // `reader` checks the values given as XML content. The parameters' pieces
 // are consumed (each freed once written), so that the request and its
 // values never coexist whole.
-bool BuildEnvelope(EnvelopeParts& parts, XmlReader& reader, std::string& out, std::string& error);
+bool BuildEnvelope(EnvelopeParts& parts, EnvelopeFrame& frame, XmlReader& reader, std::string& out,
+                   std::string& error);
 
 }  // namespace soapkit

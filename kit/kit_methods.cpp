@@ -114,7 +114,7 @@ int KitObject::Build() {
   packet_ = Packet::None;
   std::string xml;
   std::string error;
-  if (!BuildEnvelope(parts, reader_, xml, error)) return Fail(SOAPKIT_ERR_BUILD, error);
+  if (!BuildEnvelope(parts, frame_, reader_, xml, error)) return Fail(SOAPKIT_ERR_BUILD, error);
   request_.Assign(std::move(xml), {}, true);
   requestAction_ = parts.methodUri + ":" + parts.method + ":" + parts.method + "Request";
   haveRequest_ = true;

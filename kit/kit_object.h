@@ -79,6 +79,7 @@ class KitObject {
   // The package being collected.
   std::vector<NamespaceDecl> namespaces_;
   std::vector<Param> params_;
+  EnvelopeFrame frame_;  // of the last build
 
   // The built request and the last answer; property 52 shows one of them.
   enum class Packet { None, Request, Answer };

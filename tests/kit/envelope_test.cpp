@@ -156,6 +156,41 @@ TEST_F(EnvelopeTest, EachPackageStartsFromWhatWasAddedSinceTheLastBuild) {
   EXPECT_EQ(0u, Count(third, "xmlns:urn=")) << third;
 }
 
+// The envelope around the parameters is kept between builds; whatever it is
+// made from (namespaces, method, method URI) must still show in the next one.
+TEST_F(EnvelopeTest, AChangedMethodUriOrNamespaceShowsInTheNextBuild) {
+  const struct {
+    const char* method;
+    const char* uri;
+    const char* extraNamespace;  // prefix "x", or null
+  } builds[] = {{"Z_ONE", kRfcUri, nullptr}, {"Z_ONE", kRfcUri, nullptr},  {"Z_TWO", kRfcUri, nullptr},
+                {"Z_TWO", "urn:other", nullptr}, {"Z_TWO", "urn:other", "urn:x"}, {"bad name", kRfcUri, nullptr},
+                {"Z_ONE", kRfcUri, nullptr}};
+  for (const auto& b : builds) {
+    SCOPED_TRACE(std::string(b.method) + " " + b.uri);
+    ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_METHOD, b.method));
+    ASSERT_EQ(0, kit_->Set(SOAPKIT_PROP_METHOD_URI, b.uri));
+    ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_ADD_NAMESPACE, {"urn", kRfcUri}));
+    if (b.extraNamespace != nullptr) {
+      ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_ADD_NAMESPACE, {"x", b.extraNamespace}));
+    }
+    ASSERT_EQ(0, Add("P", "<X/>"));
+    if (std::string(b.method) == "bad name") {
+      EXPECT_EQ(SOAPKIT_ERR_BUILD, kit_->Do(SOAPKIT_DO_BUILD_PACKET));
+      continue;
+    }
+    ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_BUILD_PACKET)) << kit_->Error();
+    const std::string built = kit_->Get(SOAPKIT_PROP_PACKET);
+    const Doc doc = Parse(built);
+    ASSERT_TRUE(doc) << built;
+    xmlNode* method = MethodElement(doc);
+    EXPECT_EQ(b.method, Name(method));
+    EXPECT_EQ(b.uri, NsUri(method));
+    EXPECT_EQ(b.extraNamespace != nullptr ? 1u : 0u, Count(built, "xmlns:x=\"urn:x\"")) << built;
+    EXPECT_EQ(1u, Count(built, "<P><X/></P>")) << built;
+  }
+}
+
 struct RefusedBuild {
   const char* name;
   const char* method;
