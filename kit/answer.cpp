@@ -1,10 +1,9 @@
-// Checking and querying answers over the libxml2 tree. The tree is read
-// only, never changed, so queries cost a walk down the path's steps.
+// Checking and querying answers over the compact element tree, which the
+// fast reader builds or, for what it declines, libxml2's tree walked once.
+// The tree is read only, so queries cost a walk down the path's steps.
 #include "answer.h"
 
-#include <cstring>
-#include <vector>
-
+#include "fast_xml.h"
 #include "xml_text.h"
 
 namespace soapkit {
@@ -14,53 +13,34 @@ namespace {
 constexpr char kSoap11[] = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
 
-bool NameIs(const xmlNode* node, const char* local) {
-  return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), local) == 0;
-}
+using Index = XmlTree::Index;
 
-bool NamespaceIs(const xmlNode* node, const char* uri) {
-  return node->ns != nullptr && node->ns->href != nullptr &&
-         std::strcmp(reinterpret_cast<const char*>(node->ns->href), uri) == 0;
-}
+bool NamespaceIs(const XmlTree& tree, Index n, const char* uri) { return tree.HasUri(n) && tree.Uri(n) == uri; }
 
-const xmlNode* FirstElement(const xmlNode* parent) {
-  for (const xmlNode* n = parent->children; n != nullptr; n = n->next)
-    if (n->type == XML_ELEMENT_NODE) return n;
-  return nullptr;
-}
-
-const xmlNode* ChildNamed(const xmlNode* parent, std::string_view local) {
-  for (const xmlNode* n = parent->children; n != nullptr; n = n->next)
-    if (n->type == XML_ELEMENT_NODE && local == reinterpret_cast<const char*>(n->name)) return n;
-  return nullptr;
-}
-
-std::string Content(const xmlNode* node) {
-  if (node == nullptr) return {};
-  xmlChar* text = xmlNodeGetContent(node);
-  std::string out = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-  xmlFree(text);
-  return out;
+std::string Content(const XmlTree& tree, Index n) {
+  if (n == XmlTree::kNone) return {};
+  return std::string(tree.Content(n));
 }
 
 // SOAP 1.1 names first, then the SOAP 1.2 path (Code/Value, Reason/Text, Role).
-Fault ReadFault(const xmlNode* fault) {
+Fault ReadFault(const XmlTree& tree, Index fault) {
   Fault f;
-  const xmlNode* n = ChildNamed(fault, "faultcode");
-  if (n == nullptr && (n = ChildNamed(fault, "Code")) != nullptr) n = ChildNamed(n, "Value");
-  f.code = Content(n);
-  n = ChildNamed(fault, "faultactor");
-  if (n == nullptr) n = ChildNamed(fault, "Role");
-  f.actor = Content(n);
-  n = ChildNamed(fault, "faultstring");
-  if (n == nullptr && (n = ChildNamed(fault, "Reason")) != nullptr) n = ChildNamed(n, "Text");
-  f.text = Content(n);
+  Index n = tree.ChildNamed(fault, "faultcode");
+  if (n == XmlTree::kNone && (n = tree.ChildNamed(fault, "Code")) != XmlTree::kNone) n = tree.ChildNamed(n, "Value");
+  f.code = Content(tree, n);
+  n = tree.ChildNamed(fault, "faultactor");
+  if (n == XmlTree::kNone) n = tree.ChildNamed(fault, "Role");
+  f.actor = Content(tree, n);
+  n = tree.ChildNamed(fault, "faultstring");
+  if (n == XmlTree::kNone && (n = tree.ChildNamed(fault, "Reason")) != XmlTree::kNone) n = tree.ChildNamed(n, "Text");
+  f.text = Content(tree, n);
   return f;
 }
 
 // libxml2 checks an element's attributes for repeats pairwise, so a start
 // tag with very many of them costs quadratic time; no SOAP answer needs more
-// than a handful. A linear scan refuses such a tag before parsing.
+// than a handful. A linear scan refuses such a tag before libxml2 parses;
+// the fast reader declines any tag with more than a few attributes itself.
 constexpr std::size_t kMaxAttributes = 256;
 
 bool HasCrowdedStartTag(std::string_view body) {
@@ -87,10 +67,52 @@ bool HasCrowdedStartTag(std::string_view body) {
   return false;
 }
 
+// The "/"-separated steps of a path, a leading "/" aside.
+class Steps {
+ public:
+  explicit Steps(std::string_view path) : rest_(!path.empty() && path.front() == '/' ? path.substr(1) : path) {}
+  // The next step; false after the last.
+  bool Next(std::string_view& step) {
+    if (done_) return false;
+    const std::size_t slash = rest_.find('/');
+    if (slash == std::string_view::npos) {
+      step = rest_;
+      done_ = true;
+    } else {
+      step = std::string_view(rest_.data(), slash);
+      rest_.remove_prefix(slash + 1);
+    }
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
+
+// The outcomes of a query, with their texts.
+Answer::Query Malformed(std::string_view path, std::string_view step, std::string& result) {
+  result = "path \"" + std::string(path) + "\" is not a list of element names separated by \"/\" (step \"" +
+           std::string(step) + "\")";
+  return Answer::Query::Malformed;
+}
+
+Answer::Query NoChild(std::string_view path, std::string_view step, std::string_view parent, std::string& result) {
+  result = "path \"" + std::string(path) + "\" selects no node: no \"" + std::string(step) + "\" in \"" +
+           std::string(parent) + "\"";
+  return Answer::Query::NotFound;
+}
+
+Answer::Query Found(std::string_view content, std::string& result) {
+  result.assign(content.data(), content.size());
+  return Answer::Query::Found;
+}
+
 }  // namespace
 
 void Answer::Reset() {
-  doc_.reset();
+  tree_.Clear();
+  parentNode_ = kUnresolved;
   fault_ = Fault{};
   encoding_.clear();
 }
@@ -101,87 +123,109 @@ Answer::Kind Answer::Parse(XmlReader& reader, std::string_view body, std::string
     error = "the answer is empty";
     return Kind::Invalid;
   }
-  if (HasCrowdedStartTag(body)) {
-    error = "the answer has an element with more than " + std::to_string(kMaxAttributes) + " attributes";
-    return Kind::Invalid;
+  if (!FastReadDocument(body, tree_, encoding_)) {
+    if (HasCrowdedStartTag(body)) {
+      error = "the answer has an element with more than " + std::to_string(kMaxAttributes) + " attributes";
+      return Kind::Invalid;
+    }
+    XmlReader::Result read = reader.Read(body, nullptr);
+    if (read.sawDoctype) {
+      error = "the answer holds a document type declaration, which SOAP does not allow";
+      return Kind::Invalid;
+    }
+    if (!read.doc) {
+      error = "the answer is not well-formed XML: " + read.error;
+      if (read.line > 0) error += " (line " + std::to_string(read.line) + ")";
+      return Kind::Invalid;
+    }
+    tree_.Assign(*read.doc);
+    if (read.doc->encoding != nullptr) encoding_ = reinterpret_cast<const char*>(read.doc->encoding);
   }
-  XmlReader::Result read = reader.Read(body, nullptr);
-  if (read.sawDoctype) {
-    error = "the answer holds a document type declaration, which SOAP does not allow";
-    return Kind::Invalid;
-  }
-  if (!read.doc) {
-    error = "the answer is not well-formed XML: " + read.error;
-    if (read.line > 0) error += " (line " + std::to_string(read.line) + ")";
-    return Kind::Invalid;
-  }
-  doc_ = std::move(read.doc);
 
-  const xmlNode* root = xmlDocGetRootElement(doc_.get());
+  const Index root = tree_.Root();
   const char* envNs = nullptr;
-  if (root != nullptr && NameIs(root, "Envelope")) envNs = NamespaceIs(root, kSoap11) ? kSoap11
-                                                           : NamespaceIs(root, kSoap12) ? kSoap12 : nullptr;
+  if (root != XmlTree::kNone && tree_.Name(root) == "Envelope")
+    envNs = NamespaceIs(tree_, root, kSoap11) ? kSoap11 : NamespaceIs(tree_, root, kSoap12) ? kSoap12 : nullptr;
   if (envNs == nullptr) {
     Reset();
     error = "the answer is no SOAP envelope";
     return Kind::Invalid;
   }
-  const xmlNode* bodyElement = nullptr;
-  for (const xmlNode* n = root->children; n != nullptr; n = n->next)
-    if (NameIs(n, "Body") && NamespaceIs(n, envNs)) {
+  Index bodyElement = XmlTree::kNone;
+  for (Index n = tree_.FirstChild(root); n < tree_.SubtreeEnd(root); n = tree_.SubtreeEnd(n))
+    if (tree_.Name(n) == "Body" && NamespaceIs(tree_, n, envNs)) {
       bodyElement = n;
       break;
     }
-  if (bodyElement == nullptr) {
+  if (bodyElement == XmlTree::kNone) {
     Reset();
     error = "the SOAP envelope of the answer has no Body";
     return Kind::Invalid;
   }
-  if (doc_->encoding != nullptr) encoding_ = reinterpret_cast<const char*>(doc_->encoding);
 
-  const xmlNode* first = FirstElement(bodyElement);
-  if (first != nullptr && NameIs(first, "Fault") && NamespaceIs(first, envNs)) {
-    fault_ = ReadFault(first);
+  const Index first = tree_.FirstChild(bodyElement);
+  if (first != XmlTree::kNone && tree_.Name(first) == "Fault" && NamespaceIs(tree_, first, envNs)) {
+    fault_ = ReadFault(tree_, first);
     return Kind::Fault;
   }
   return Kind::Envelope;
 }
 
 Answer::Query Answer::Select(std::string_view path, std::string& result) const {
-  const std::string shown(path);
-  std::string_view rest = path;
-  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-  std::vector<std::string_view> steps;
-  while (true) {
-    const std::size_t slash = rest.find('/');
-    steps.push_back(rest.substr(0, slash));
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
-  }
-  for (std::string_view step : steps)
-    if (!IsXmlName(step)) {
-      result = "path \"" + shown + "\" is not a list of element names separated by \"/\" (step \"" +
-               std::string(step) + "\")";
-      return Query::Malformed;
+  const std::size_t slash = path.rfind('/');
+  if (haveParent_ && slash != std::string_view::npos && path.substr(0, slash) == parent_) {
+    // The steps before the last are names, so the last step is the first
+    // that can fail to be one; and the walk up to it is the one known.
+    const std::string_view step = path.substr(slash + 1);
+    if (!IsXmlName(step)) return Malformed(path, step, result);
+    if (parentNode_ == kUnresolved) parentNode_ = Resolve(parent_);
+    if (parentNode_ != XmlTree::kNone) {
+      const Index child = tree_.ChildNamed(parentNode_, step);
+      if (child == XmlTree::kNone) return NoChild(path, step, tree_.Name(parentNode_), result);
+      return Found(tree_.Content(child), result);
     }
+    // The path ends before its last step; the whole walk says where.
+  }
+  return Walk(path, result);
+}
 
-  const xmlNode* node = doc_ ? xmlDocGetRootElement(doc_.get()) : nullptr;
-  if (node == nullptr || steps.front() != reinterpret_cast<const char*>(node->name)) {
-    result = "path \"" + shown + "\" selects no node: the document element is not \"" +
-             std::string(steps.front()) + "\"";
+// The element a path of names leads to, or kNone.
+XmlTree::Index Answer::Resolve(std::string_view path) const {
+  Steps steps(path);
+  std::string_view step;
+  steps.Next(step);
+  Index node = tree_.Root();
+  if (node == XmlTree::kNone || step != tree_.Name(node)) return XmlTree::kNone;
+  while (node != XmlTree::kNone && steps.Next(step)) node = tree_.ChildNamed(node, step);
+  return node;
+}
+
+Answer::Query Answer::Walk(std::string_view path, std::string& result) const {
+  std::string_view step;
+  for (Steps steps(path); steps.Next(step);)
+    if (!IsXmlName(step)) return Malformed(path, step, result);
+
+  Steps steps(path);
+  steps.Next(step);
+  const bool lastStep = step.data() + step.size() == path.data() + path.size();
+  if (!lastStep) {
+    haveParent_ = true;
+    parent_.assign(path.data(), path.rfind('/'));
+    parentNode_ = XmlTree::kNone;
+  }
+  Index node = tree_.Root();
+  if (node == XmlTree::kNone || step != tree_.Name(node)) {
+    result = "path \"" + std::string(path) + "\" selects no node: the document element is not \"" +
+             std::string(step) + "\"";
     return Query::NotFound;
   }
-  for (std::size_t i = 1; i < steps.size(); ++i) {
-    const xmlNode* child = ChildNamed(node, steps[i]);
-    if (child == nullptr) {
-      result = "path \"" + shown + "\" selects no node: no \"" + std::string(steps[i]) + "\" in \"" +
-               reinterpret_cast<const char*>(node->name) + "\"";
-      return Query::NotFound;
-    }
+  while (steps.Next(step)) {
+    if (step.data() + step.size() == path.data() + path.size()) parentNode_ = node;
+    const Index child = tree_.ChildNamed(node, step);
+    if (child == XmlTree::kNone) return NoChild(path, step, tree_.Name(node), result);
     node = child;
   }
-  result = Content(node);
-  return Query::Found;
+  return Found(tree_.Content(node), result);
 }
 
 }  // namespace soapkit

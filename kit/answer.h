@@ -1,14 +1,14 @@
-// The answer of one exchange, parsed once into a libxml2 tree that serves
-// every query until the next send: SOAP envelope check, fault fields, and
-// the kit's path queries ("/"-separated local names, first match per step).
+// The answer of one exchange, read once into a compact element tree that
+// serves every query until the next send: SOAP envelope check, fault fields,
+// and the kit's path queries ("/"-separated local names, first match per
+// step).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include <libxml/tree.h>
-
 #include "xml_reader.h"
+#include "xml_tree.h"
 
 namespace soapkit {
 
@@ -23,13 +23,13 @@ class Answer {
   enum class Kind { Envelope, Fault, Invalid };
   enum class Query { Found, Malformed, NotFound };
 
-  // Parses `body` once with `reader` (which refuses any document type
-  // declaration unread). On Invalid, `error` says why; the previous tree is
-  // gone either way.
+  // Reads `body` once, with the fast reader or else with `reader` (which
+  // refuses any document type declaration unread). On Invalid, `error` says
+  // why; the previous tree is gone either way.
   Kind Parse(XmlReader& reader, std::string_view body, std::string& error);
   void Reset();
 
-  bool HasDocument() const { return doc_ != nullptr; }
+  bool HasDocument() const { return !tree_.empty(); }
   const Fault& fault() const { return fault_; }
   // The encoding the document declared, or empty (UTF-8).
   const std::string& encoding() const { return encoding_; }
@@ -39,9 +39,22 @@ class Answer {
   Query Select(std::string_view path, std::string& result) const;
 
  private:
-  XmlDoc doc_;
+  static constexpr XmlTree::Index kUnresolved = XmlTree::kNone - 1;
+
+  Query Walk(std::string_view path, std::string& result) const;
+  XmlTree::Index Resolve(std::string_view path) const;
+
+  XmlTree tree_;
   Fault fault_;
   std::string encoding_;
+  // Queries mostly differ in their last step only, and the same ones come
+  // with every answer: the path before the last step of the last query
+  // walked (all its steps names, whatever the answer), and the element it
+  // leads to in this answer (kNone: none). Answers are read by one thread at
+  // a time.
+  mutable bool haveParent_ = false;
+  mutable std::string parent_;
+  mutable XmlTree::Index parentNode_ = kUnresolved;
 };
 
 }  // namespace soapkit

@@ -1,11 +1,13 @@
-// XML text rules for building requests. Escaping is done here; deciding
-// whether a value is well-formed content is left to libxml2, which parses the
-// value wrapped in an element that declares the namespaces in scope.
+// XML text rules for building requests. Escaping is done here; whether a
+// value is well-formed content the fast reader settles when it can, else
+// libxml2, which parses the value wrapped in an element that declares the
+// namespaces in scope.
 #include "xml_text.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "fast_xml.h"
 
 namespace soapkit {
 
@@ -14,12 +16,33 @@ namespace {
 constexpr char kWrapper[] = "soapkit-value";
 constexpr char kWrapperEnd[] = "</soapkit-value>";
 
+// ASCII bytes of names: 1 may start one, 2 may only continue one; 3 marks
+// the bytes beyond ASCII, which libxml2 judges.
+struct NameBytes {
+  unsigned char of[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c) {
+      const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+      of[c] = start ? 1 : (c >= '0' && c <= '9') || c == '.' || c == '-' ? 2 : c >= 0x80 ? 3 : 0;
+    }
+  }
+};
+constexpr NameBytes kNameBytes;
+
 }  // namespace
 
 bool IsXmlName(std::string_view name) {
   if (name.empty() || name.size() > 1000) return false;
+  // ASCII names, the usual case, by the NCName rules for ASCII; libxml2
+  // judges the others.
+  bool beyondAscii = false;
+  for (char c : name) {
+    const unsigned char k = kNameBytes.of[static_cast<unsigned char>(c)];
+    if (k == 0) return false;  // no name holds any other ASCII character (nor a zero byte)
+    beyondAscii = beyondAscii || k == 3;
+  }
+  if (!beyondAscii) return kNameBytes.of[static_cast<unsigned char>(name[0])] == 1;
   const std::string copy(name);
-  if (copy.size() != std::string(copy.c_str()).size()) return false;  // an embedded zero byte
   return xmlValidateNCName(reinterpret_cast<const xmlChar*>(copy.c_str()), 0) == 0;
 }
 
@@ -64,6 +87,7 @@ void AppendEscapedAttribute(std::string& out, std::string_view text) {
 
 bool IsWellFormedContent(XmlReader& reader, std::string_view content, const std::vector<NamespaceDecl>& inScope,
                          std::string& error) {
+  if (FastCheckContent(content, inScope)) return true;
   std::string head = "<";
   head += kWrapper;
   for (const NamespaceDecl& ns : inScope) {

@@ -18,6 +18,10 @@ namespace platform {
 // The codeset name used for the calling thread, e.g. "UTF-8" or "ISO-8859-1".
 std::string ThreadCodeset();
 
+// Writes the UTF-8 form of `cp` (at most U+10FFFF) into out[0..4); returns
+// its length.
+std::size_t EncodeUtf8(char32_t cp, char* out);
+
 // Whether every byte is below 0x80 (checked a word at a time).
 bool IsAscii(std::string_view bytes);
 

@@ -25,7 +25,7 @@ while (($#)); do
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
-((${#targets[@]})) || targets=(codepage settings kit_answer input_exports)
+((${#targets[@]})) || targets=(codepage settings kit_answer input_exports fast_xml)
 jobs=$(nproc 2>/dev/null || echo 4)
 
 cmake -S "$source_dir" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

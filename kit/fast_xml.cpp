@@ -1,0 +1,823 @@
+// The strict reader behind fast_xml.h: one pass over the bytes, names and
+// values as views into the text, no allocation of its own. Its subset is
+// kept small on purpose (ASCII names, plain attribute values, the five
+// predefined entities, UTF-8 only); every other construct is declined.
+#include "fast_xml.h"
+
+#include "platform/codepage.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace soapkit {
+
+namespace {
+
+using Byte = unsigned char;
+
+// Well inside libxml2's limits (element depth 256; 10,000,000 bytes for a
+// text node, comment or attribute value; 50,000 for a name) and the kit's
+// push-parse bound on one long token (1,000,000 bytes).
+constexpr int kMaxDepth = 128;
+constexpr std::size_t kMaxRun = 1000000;
+constexpr std::size_t kMaxName = 1000;
+constexpr std::size_t kMaxAttributes = 16;
+constexpr std::size_t kMaxBindings = 64;
+
+constexpr std::string_view kXmlUri = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsUri = "http://www.w3.org/2000/xmlns/";
+
+// Byte classes: each bit marks the bytes at which one scan stops.
+enum : Byte {
+  kTextStop = 1,     // character data: not plain ASCII, or < & ] CR
+  kNameStop = 2,     // not an ASCII name character (letter, digit, . - _)
+  kNameStart = 4,    // may start an ASCII name (letter, _)
+  kSpace = 8,        // XML white space
+  kValueStop = 16,   // attribute values: < & quotes, controls, non-ASCII
+  kCommentStop = 32, // comments: '-', controls but white space, non-ASCII
+  kCdataStop = 64,   // CDATA: ']', controls but TAB and LF (so CR), non-ASCII
+};
+
+// URI characters: of a host (and a path), or of a path only.
+enum : Byte { kUriHost = 1, kUriPath = 2 };
+
+struct ByteClasses {
+  Byte of[256] = {};
+  // Characters of namespace URIs (kUriHost, kUriPath), else 0.
+  Byte uri[256] = {};
+
+  constexpr ByteClasses() {
+    for (int c = 0; c < 256; ++c) {
+      const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      const bool digit = c >= '0' && c <= '9';
+      const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+      const bool control = c < 0x20 && !space;
+      Byte bits = 0;
+      if (c >= 0x80 || control || c == '\r' || c == '<' || c == '&' || c == ']') bits |= kTextStop;
+      if (!(alpha || digit || c == '.' || c == '-' || c == '_')) bits |= kNameStop;
+      if (alpha || c == '_') bits |= kNameStart;
+      if (space) bits |= kSpace;
+      if (c >= 0x80 || c < 0x20 || c == '<' || c == '&' || c == '"' || c == '\'') bits |= kValueStop;
+      if (c >= 0x80 || control || c == '-') bits |= kCommentStop;
+      if (c >= 0x80 || control || c == '\r' || c == ']') bits |= kCdataStop;
+      of[c] = bits;
+      // Unreserved characters and sub-delimiters of RFC 3986, less '&' and
+      // '\'' (which attribute values here never hold) and no '%' escapes.
+      const bool host = alpha || digit || c == '-' || c == '.' || c == '_' || c == '~' || c == '!' || c == '$' ||
+                        c == '(' || c == ')' || c == '*' || c == '+' || c == ',' || c == ';' || c == '=';
+      uri[c] = host ? kUriHost : c == ':' || c == '@' || c == '/' ? kUriPath : 0;
+    }
+  }
+};
+
+constexpr ByteClasses kClass;
+
+bool Is(Byte c, Byte bits) { return (kClass.of[c] & bits) != 0; }
+
+// The first byte in [p, end) of a class in `bits`, or end.
+template <Byte bits>
+inline __attribute__((always_inline)) const Byte* ScanTo(const Byte* p, const Byte* end) {
+  while (end - p >= 4) {
+    if (Is(p[0], bits)) return p;
+    if (Is(p[1], bits)) return p + 1;
+    if (Is(p[2], bits)) return p + 2;
+    if (Is(p[3], bits)) return p + 3;
+    p += 4;
+  }
+  while (p < end && !Is(*p, bits)) ++p;
+  return p;
+}
+
+// Equal bytes, for the short runs of names and literals.
+bool Same(const Byte* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != static_cast<Byte>(b[i])) return false;
+  return true;
+}
+
+// The length of the XML character that starts with the byte *p >= 0x80, or
+// 0 when it is not strict UTF-8 (no overlong forms, no surrogates, at most
+// U+10FFFF) or not an XML character (U+FFFE, U+FFFF).
+std::size_t Utf8Length(const Byte* p, const Byte* end) {
+  const Byte c = *p;
+  const std::size_t left = static_cast<std::size_t>(end - p);
+  auto tail = [&](std::size_t i) { return (p[i] & 0xC0) == 0x80; };
+  if (c < 0xC2) return 0;
+  if (c < 0xE0) return left >= 2 && tail(1) ? 2 : 0;
+  if (c < 0xF0) {
+    if (left < 3 || !tail(2)) return 0;
+    const Byte lo = c == 0xE0 ? 0xA0 : 0x80;
+    const Byte hi = c == 0xED ? 0x9F : 0xBF;
+    if (p[1] < lo || p[1] > hi) return 0;
+    if (c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE) return 0;
+    return 3;
+  }
+  if (c < 0xF5) {
+    if (left < 4 || !tail(2) || !tail(3)) return 0;
+    const Byte lo = c == 0xF0 ? 0x90 : 0x80;
+    const Byte hi = c == 0xF4 ? 0x8F : 0xBF;
+    return p[1] >= lo && p[1] <= hi ? 4 : 0;
+  }
+  return 0;
+}
+
+// Equal names of `n` bytes at `a` (in an end tag) and `b` (in its start
+// tag, earlier in the same text, which ends at `end`), by words: the bytes
+// read past a short name lie inside the text and are masked off.
+inline __attribute__((always_inline)) bool SameName(const Byte* a, const Byte* b, std::size_t n,
+                                                    const Byte* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  if (n != 0 && end - a >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    return ((x ^ y) & (~std::uint64_t{0} >> (64 - 8 * n))) == 0;
+  }
+#else
+  (void)end;
+#endif
+  return Same(a, reinterpret_cast<const char*>(b), n);
+}
+
+bool IsXmlCharValue(std::uint32_t v) {
+  return v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) || (v >= 0xE000 && v <= 0xFFFD) ||
+         (v >= 0x10000 && v <= 0x10FFFF);
+}
+
+// A namespace URI of a plain form that libxml2's URI parser surely accepts:
+// scheme ":" followed by either "//" host [":" port] and a path, or a path
+// (as in "urn:..."). Queries, fragments, escapes, IP addresses are declined.
+bool IsPlainUri(std::string_view uri) {
+  const Byte* p = reinterpret_cast<const Byte*>(uri.data());
+  const Byte* const end = p + uri.size();
+  auto alpha = [](Byte c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto digit = [](Byte c) { return c >= '0' && c <= '9'; };
+  if (p == end || !alpha(*p)) return false;
+  ++p;
+  while (p < end && (alpha(*p) || digit(*p) || *p == '+' || *p == '-' || *p == '.')) ++p;
+  if (end - p < 2 || *p != ':') return false;
+  ++p;
+  if (*p == '/') {
+    if (end - p < 2 || p[1] != '/') return false;
+    p += 2;
+    const Byte* const host = p;
+    while (p < end && kClass.uri[*p] == kUriHost) ++p;
+    if (p == host || digit(*host)) return false;
+    if (p < end && *p == ':') {
+      const Byte* const port = ++p;
+      while (p < end && digit(*p)) ++p;
+      if (p == port || p - port > 5) return false;
+    }
+    if (p < end && *p != '/') return false;
+  }
+  for (; p < end; ++p)
+    if (kClass.uri[*p] == 0) return false;
+  return true;
+}
+
+// The namespaces of SOAP and of SAP's RFC functions, which nearly every
+// text here declares, and which are plain URIs.
+constexpr std::string_view kCommonUris[] = {"http://schemas.xmlsoap.org/soap/envelope/",
+                                            "http://www.w3.org/2003/05/soap-envelope",
+                                            "urn:sap-com:document:sap:rfc:functions"};
+
+// A namespace name that may be bound to a prefix or made the default.
+bool IsBindableUri(std::string_view uri) {
+  for (std::string_view common : kCommonUris)
+    if (uri == common) return true;
+  return IsPlainUri(uri) && uri != kXmlUri && uri != kXmlnsUri;
+}
+
+// The reader's records are trivial types, so that its fixed arrays cost
+// nothing to set up.
+struct Span {
+  const char* data;
+  std::size_t size;
+  std::string_view view() const { return std::string_view(data, size); }
+  static Span Of(std::string_view s) { return Span{s.data(), s.size()}; }
+};
+
+struct QName {
+  Span raw;
+  std::size_t prefixSize;  // 0: no prefix
+  std::string_view Raw() const { return raw.view(); }
+  std::string_view Prefix() const { return std::string_view(raw.data, prefixSize); }
+  std::string_view Local() const {
+    return prefixSize == 0 ? raw.view() : std::string_view(raw.data + prefixSize + 1, raw.size - prefixSize - 1);
+  }
+};
+
+struct Binding {
+  Span prefix;             // empty: the default namespace
+  Span uri;                // empty: no namespace (xmlns="")
+  XmlTree::Index treeUri;  // XmlTree::kNoUri until interned
+};
+
+// What the reader reports to; the checker's sink does nothing.
+struct NoTree {
+  XmlTree::Index Open(std::string_view, Binding*) { return 0; }
+  void Close(XmlTree::Index) {}
+  void Text(const Byte*, const Byte*) {}
+  void Char(char) {}
+};
+
+// Builds the tree; with `source`, the tree names elements by their place in
+// a copy of it.
+class TreeSink {
+ public:
+  TreeSink(XmlTree& tree, const char* source) : tree_(tree), source_(source) {}
+  XmlTree::Index Open(std::string_view local, Binding* ns) {
+    XmlTree::Index uri = XmlTree::kNoUri;
+    if (ns != nullptr) {
+      if (ns->treeUri == XmlTree::kNoUri) ns->treeUri = tree_.InternUri(ns->uri.view());
+      uri = ns->treeUri;
+    }
+    if (source_ != nullptr)
+      return tree_.OpenElementAt(static_cast<std::size_t>(local.data() - source_), local.size(), uri);
+    return tree_.OpenElement(local, uri);
+  }
+  void Close(XmlTree::Index n) { tree_.CloseElement(n); }
+  void Text(const Byte* begin, const Byte* end) {
+    tree_.AppendText(std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)));
+  }
+  void Char(char c) { tree_.AppendChar(c); }
+
+ private:
+  XmlTree& tree_;
+  const char* source_;
+};
+
+template <typename Sink>
+class Reader {
+ public:
+  Reader(std::string_view text, Sink& sink)
+      : p_(reinterpret_cast<const Byte*>(text.data())), end_(p_ + text.size()), sink_(sink) {}
+
+  bool Document(std::string& encoding) {
+    if (Left() >= 5 && Same(p_, "<?xml", 5) && !XmlDeclaration(encoding)) return false;
+    if (!Misc() || Left() < 2 || *p_ != '<' || !Is(p_[1], kNameStart)) return false;
+    return Content(true) && Misc() && p_ == end_;
+  }
+
+  bool Fragment(const std::vector<NamespaceDecl>& inScope) {
+    if (inScope.size() > kMaxBindings / 2) return false;
+    for (const NamespaceDecl& ns : inScope) {
+      if (!IsAsciiNcName(ns.prefix) || IsReservedPrefix(ns.prefix) || !IsBindableUri(ns.uri)) return false;
+      if (Lookup(ns.prefix) != nullptr) return false;
+      Bind(Span::Of(ns.prefix), Span::Of(ns.uri));
+    }
+    baseDepth_ = 1;  // the element that holds the content
+    depth_ = 1;
+    return Content(false) && depth_ == 1;
+  }
+
+ private:
+  struct Attribute {
+    QName name;
+    Span value;
+    const Binding* ns;
+  };
+  struct Open {
+    const Byte* name;  // as written in the start tag
+    XmlTree::Index node;
+    std::uint32_t size;
+    std::uint16_t bindings;  // bindings (and default ones) in scope outside it
+    std::uint16_t defaults;
+  };
+
+  std::size_t Left() const { return static_cast<std::size_t>(end_ - p_); }
+  bool At(char c) const { return p_ < end_ && *p_ == static_cast<Byte>(c); }
+  bool Skip(std::string_view literal) {
+    if (Left() < literal.size() || !Same(p_, literal.data(), literal.size())) return false;
+    p_ += literal.size();
+    return true;
+  }
+  bool SkipSpace() {
+    const Byte* p = p_;
+    while (p < end_ && Is(*p, kSpace)) ++p;
+    const bool skipped = p != p_;
+    p_ = p;
+    return skipped;
+  }
+  static std::string_view View(const Byte* begin, const Byte* end) {
+    return std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+  }
+
+  static bool IsAsciiNcName(std::string_view s) {
+    if (s.empty() || s.size() > kMaxName || !Is(static_cast<Byte>(s[0]), kNameStart)) return false;
+    for (char c : s)
+      if (Is(static_cast<Byte>(c), kNameStop)) return false;
+    return true;
+  }
+  static bool IsReservedPrefix(std::string_view prefix) { return prefix == "xml" || prefix == "xmlns"; }
+
+  void Bind(Span prefix, Span uri) {
+    if (prefix.size == 0) ++defaults_;
+    binding_[bindings_++] = Binding{prefix, uri, XmlTree::kNoUri};
+  }
+  Binding* Lookup(std::string_view prefix) {
+    for (std::size_t i = bindings_; i-- > 0;)
+      if (binding_[i].prefix.view() == prefix) return &binding_[i];
+    return nullptr;
+  }
+
+  // NCName or NCName:NCName, ASCII only, p_ at a name start character; a
+  // name running on into a third part or a non-ASCII character is declined.
+  bool Name(QName& q) {
+    const Byte* const start = p_;
+    const Byte* p = ScanTo<kNameStop>(p_ + 1, end_);
+    q.prefixSize = 0;
+    if (p < end_ && *p == ':') {
+      q.prefixSize = static_cast<std::size_t>(p - start);
+      ++p;
+      if (p == end_ || !Is(*p, kNameStart)) return false;
+      p = ScanTo<kNameStop>(p + 1, end_);
+      if (p < end_ && *p == ':') return false;
+    }
+    if (p < end_ && *p >= 0x80) return false;
+    const std::size_t size = static_cast<std::size_t>(p - start);
+    if (size > kMaxName) return false;
+    q.raw = Span{reinterpret_cast<const char*>(start), size};
+    p_ = p;
+    return true;
+  }
+
+  // S? '=' S? and a quoted value of XML characters without '<', '&' or the
+  // white space that attribute-value normalisation would change.
+  bool AttributeValue(Span& value) {
+    SkipSpace();
+    if (!At('=')) return false;
+    ++p_;
+    SkipSpace();
+    if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) return false;
+    const Byte quote = *p_;
+    const Byte* const start = p_ + 1;
+    const Byte* p = start;
+    while (true) {
+      p = ScanTo<kValueStop>(p, end_);
+      if (p == end_) return false;
+      if (*p == quote) break;
+      if (*p == '"' || *p == '\'') {
+        ++p;
+      } else if (*p >= 0x80) {
+        const std::size_t n = Utf8Length(p, end_);
+        if (n == 0) return false;
+        p += n;
+      } else {
+        return false;
+      }
+    }
+    if (static_cast<std::size_t>(p - start) >= kMaxRun) return false;
+    value = Span{reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start)};
+    p_ = p + 1;
+    return true;
+  }
+
+  // "<?xml" S version [S encoding] [S standalone] S? "?>", with version
+  // "1.0" and an encoding of UTF-8 in any case; anything else (another
+  // encoding above all) is left to libxml2.
+  bool XmlDeclaration(std::string& encoding) {
+    p_ += 5;
+    if (!SkipSpace()) return false;
+    std::string_view value;
+    auto pseudoAttribute = [&](std::string_view name) {
+      if (!Skip(name)) return false;
+      SkipSpace();
+      if (!At('=')) return false;
+      ++p_;
+      SkipSpace();
+      if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) return false;
+      const Byte quote = *p_++;
+      const Byte* start = p_;
+      while (p_ < end_ && *p_ != quote && p_ - start < 16) ++p_;
+      if (!At(static_cast<char>(quote))) return false;
+      value = View(start, p_++);
+      return true;
+    };
+    if (!pseudoAttribute("version") || value != "1.0") return false;
+    bool space = SkipSpace();
+    if (space && Left() >= 8 && Same(p_, "encoding", 8)) {
+      if (!pseudoAttribute("encoding") || value.size() != 5) return false;
+      for (std::size_t i = 0; i < 5; ++i) {
+        const char c = value[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c) != "utf-8"[i]) return false;
+      }
+      encoding.assign(value.data(), value.size());
+      space = SkipSpace();
+    }
+    if (space && Left() >= 10 && Same(p_, "standalone", 10)) {
+      if (!pseudoAttribute("standalone") || (value != "yes" && value != "no")) return false;
+      SkipSpace();
+    }
+    return Skip("?>");
+  }
+
+  // White space and comments around the document element.
+  bool Misc() {
+    while (true) {
+      SkipSpace();
+      if (Left() < 4 || !Same(p_, "<!--", 4)) return true;
+      if (!Comment()) return false;
+    }
+  }
+
+  // "<!--" ... "-->" without "--" inside; p_ at "<!--".
+  bool Comment() {
+    const Byte* const start = p_ + 4;
+    const Byte* p = start;
+    while (true) {
+      p = ScanTo<kCommentStop>(p, end_);
+      if (p == end_) return false;
+      if (*p == '-') {
+        if (end_ - p >= 2 && p[1] == '-') break;
+        ++p;
+      } else if (*p >= 0x80) {
+        const std::size_t n = Utf8Length(p, end_);
+        if (n == 0) return false;
+        p += n;
+      } else {
+        return false;
+      }
+    }
+    // "--" must end the comment.
+    if (end_ - p < 3 || p[2] != '>' || static_cast<std::size_t>(p - start) >= kMaxRun) return false;
+    p_ = p + 3;
+    run_ = 0;
+    return true;
+  }
+
+  // "<![CDATA[" ... "]]>"; p_ at "<![CDATA[". Its text counts to the run.
+  bool Cdata() {
+    const Byte* const start = p_ + 9;
+    const Byte* piece = start;
+    const Byte* p = start;
+    while (true) {
+      p = ScanTo<kCdataStop>(p, end_);
+      if (p == end_) return false;
+      const Byte c = *p;
+      if (c == ']') {
+        if (end_ - p >= 3 && p[1] == ']' && p[2] == '>') break;
+        ++p;
+      } else if (c >= 0x80) {
+        const std::size_t n = Utf8Length(p, end_);
+        if (n == 0) return false;
+        p += n;
+      } else if (c == '\r') {
+        sink_.Text(piece, p);
+        sink_.Char('\n');
+        ++p;
+        if (p < end_ && *p == '\n') ++p;
+        piece = p;
+      } else {
+        return false;
+      }
+    }
+    sink_.Text(piece, p);
+    if ((run_ += static_cast<std::size_t>(p - start) + 12) >= kMaxRun) return false;
+    p_ = p + 3;
+    return true;
+  }
+
+  // "&name;" for the five predefined entities, "&#N;" and "&#xH;" for XML
+  // characters; p_ at '&'.
+  bool Reference() {
+    const Byte* const start = p_++;
+    if (At('#')) {
+      ++p_;
+      const bool hex = At('x');
+      if (hex) ++p_;
+      std::uint32_t value = 0;
+      const Byte* const digits = p_;
+      for (; p_ < end_ && p_ - digits <= 8; ++p_) {
+        const Byte c = *p_;
+        std::uint32_t d;
+        if (c >= '0' && c <= '9')
+          d = c - '0';
+        else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+          d = (c | 0x20) - 'a' + 10;
+        else
+          break;
+        value = value * (hex ? 16 : 10) + d;
+      }
+      if (p_ == digits || p_ - digits > 8 || !At(';') || !IsXmlCharValue(value)) return false;
+      ++p_;
+      char utf8[4];
+      const std::size_t n = platform::EncodeUtf8(static_cast<char32_t>(value), utf8);
+      for (std::size_t i = 0; i < n; ++i) sink_.Char(utf8[i]);
+    } else {
+      static constexpr struct {
+        std::string_view name;
+        char c;
+      } kEntities[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
+      bool found = false;
+      for (const auto& e : kEntities)
+        if (Skip(e.name)) {
+          sink_.Char(e.c);
+          found = true;
+          break;
+        }
+      if (!found) return false;
+    }
+    run_ += static_cast<std::size_t>(p_ - start);
+    return true;
+  }
+
+  // Character data up to the next '<' or the end; p_ stays at the '<'.
+  bool Text() {
+    if (p_ < end_ && *p_ == '<') return true;
+    const Byte* piece = p_;
+    const Byte* p = p_;
+    while (true) {
+      p = ScanTo<kTextStop>(p, end_);
+      if (p == end_ || *p == '<') break;
+      const Byte c = *p;
+      if (c >= 0x80) {
+        const std::size_t n = Utf8Length(p, end_);
+        if (n == 0) return false;
+        p += n;
+      } else if (c == ']') {
+        if (end_ - p >= 3 && p[1] == ']' && p[2] == '>') return false;
+        ++p;
+      } else if (c == '\r') {
+        sink_.Text(piece, p);
+        sink_.Char('\n');
+        ++p;
+        if (p < end_ && *p == '\n') ++p;
+        run_ += static_cast<std::size_t>(p - piece);
+        piece = p;
+      } else if (c == '&') {
+        sink_.Text(piece, p);
+        run_ += static_cast<std::size_t>(p - piece);
+        p_ = p;
+        if (!Reference()) return false;
+        piece = p = p_;
+      } else {
+        return false;
+      }
+    }
+    if (p != piece) {
+      sink_.Text(piece, p);
+      run_ += static_cast<std::size_t>(p - piece);
+    }
+    p_ = p;
+    return run_ < kMaxRun;
+  }
+
+  // The attributes of a start tag up to and including its end: kOpen or
+  // kEmpty (for "/>"), or kDecline.
+  enum TagEnd { kDecline, kOpen, kEmpty };
+  TagEnd Attributes() {
+    TagEnd tagEnd;
+    Attribute atts[kMaxAttributes];
+    std::size_t count = 0;
+    while (true) {
+      const bool space = SkipSpace();
+      if (p_ == end_) return kDecline;
+      if (*p_ == '>') {
+        ++p_;
+        tagEnd = kOpen;
+        break;
+      }
+      if (*p_ == '/') {
+        if (!Skip("/>")) return kDecline;
+        tagEnd = kEmpty;
+        break;
+      }
+      if (!space || count == kMaxAttributes || !Is(*p_, kNameStart)) return kDecline;
+      Attribute& a = atts[count++];
+      if (!Name(a.name) || !AttributeValue(a.value)) return kDecline;
+    }
+
+    // Declarations first: they hold for the element and all its attributes.
+    for (std::size_t i = 0; i < count; ++i) {
+      const Attribute& a = atts[i];
+      for (std::size_t j = 0; j < i; ++j)
+        if (atts[j].name.Raw() == a.name.Raw()) return kDecline;
+      std::string_view declared;
+      if (a.name.prefixSize == 0 && a.name.Raw() == "xmlns") {
+        if (a.value.size != 0 && !IsBindableUri(a.value.view())) return kDecline;
+      } else if (a.name.Prefix() == "xmlns") {
+        declared = a.name.Local();
+        if (IsReservedPrefix(declared) || !IsBindableUri(a.value.view())) return kDecline;
+      } else {
+        continue;
+      }
+      if (bindings_ == kMaxBindings) return kDecline;
+      Bind(Span::Of(declared), a.value);
+    }
+    // Prefixed attributes: bound, and no two with the same expanded name.
+    for (std::size_t i = 0; i < count; ++i) {
+      Attribute& a = atts[i];
+      a.ns = nullptr;
+      const std::string_view prefix = a.name.Prefix();
+      if (prefix.empty() || prefix == "xmlns" || prefix == "xml") continue;
+      a.ns = Lookup(prefix);
+      if (a.ns == nullptr) return kDecline;
+      for (std::size_t j = 0; j < i; ++j)
+        if (atts[j].ns != nullptr && atts[j].name.Local() == a.name.Local() &&
+            atts[j].ns->uri.view() == a.ns->uri.view())
+          return kDecline;
+    }
+    return tagEnd;
+  }
+
+  // After the name of a start tag: how its element stands in the namespaces
+  // declared so far (and by its own attributes), or false.
+  bool Resolve(const QName& name, Binding*& ns) {
+    ns = nullptr;
+    if (name.prefixSize != 0) {
+      const std::string_view prefix = name.Prefix();
+      return !IsReservedPrefix(prefix) && (ns = Lookup(prefix)) != nullptr;
+    }
+    if (defaults_ != 0 && (ns = Lookup(std::string_view())) != nullptr && ns->uri.size == 0) ns = nullptr;
+    return true;
+  }
+
+  // Content up to the end of the document element (document) or of the
+  // text (fragment). The usual steps (plain text, a start tag without
+  // attributes, an end tag) are done here on local copies of the state;
+  // the rest in the helpers, which work on the members.
+  bool Content(bool document) {
+    const Byte* p = p_;
+    const Byte* const end = end_;
+    int depth = depth_;
+    std::size_t run = run_;
+    std::size_t bindings = bindings_;
+    std::size_t defaults = defaults_;
+    auto save = [&]() {
+      p_ = p;
+      depth_ = depth;
+      run_ = run;
+      bindings_ = bindings;
+      defaults_ = defaults;
+    };
+    auto load = [&]() {
+      p = p_;
+      depth = depth_;
+      run = run_;
+      bindings = bindings_;
+      defaults = defaults_;
+    };
+    while (true) {
+      if (p == end) {
+        save();
+        return !document;
+      }
+      if (*p != '<') {
+        const Byte* q = ScanTo<kTextStop>(p, end);
+        if (q != end && *q == '<') {
+          sink_.Text(p, q);
+          if ((run += static_cast<std::size_t>(q - p)) >= kMaxRun) return false;
+          p = q;
+        } else {
+          save();
+          if (!Text()) return false;
+          load();
+          continue;
+        }
+      }
+      // At '<'.
+      if (end - p < 2) return false;
+      const Byte next = p[1];
+      if (next == '/') {
+        if (depth == baseDepth_) return false;
+        const Open& e = open_[--depth];
+        const Byte* q = p + 2;
+        if (static_cast<std::size_t>(end - q) <= e.size || !SameName(q, e.name, e.size, end)) return false;
+        q += e.size;
+        if (*q != '>') {
+          while (q < end && Is(*q, kSpace)) ++q;
+          if (q == end || *q != '>') return false;
+        }
+        p = q + 1;
+        sink_.Close(e.node);
+        bindings = e.bindings;
+        defaults = e.defaults;
+        run = 0;
+        if (document && depth == baseDepth_) {
+          save();
+          return true;
+        }
+      } else if (Is(next, kNameStart)) {
+        // The element's name, NCName or NCName:NCName, ASCII only.
+        const Byte* const name = p + 1;
+        const Byte* q = ScanTo<kNameStop>(name + 1, end);
+        std::size_t prefixSize = 0;
+        if (q != end && *q == ':') {
+          prefixSize = static_cast<std::size_t>(q - name);
+          ++q;
+          if (q == end || !Is(*q, kNameStart)) return false;
+          q = ScanTo<kNameStop>(q + 1, end);
+          if (q != end && *q == ':') return false;
+        }
+        if (q == end || *q >= 0x80 || static_cast<std::size_t>(q - name) > kMaxName) return false;
+        const QName qname{Span{reinterpret_cast<const char*>(name), static_cast<std::size_t>(q - name)}, prefixSize};
+        const std::size_t outer = bindings;
+        const std::size_t outerDefaults = defaults;
+        bool empty = false;
+        if (*q == '>') {
+          p = q + 1;
+        } else if (*q == '/' && end - q >= 2 && q[1] == '>') {
+          p = q + 2;
+          empty = true;
+        } else {
+          save();
+          p_ = q;
+          const TagEnd tagEnd = Attributes();
+          if (tagEnd == kDecline) return false;
+          empty = tagEnd == kEmpty;
+          load();
+        }
+        Binding* ns = nullptr;
+        if (prefixSize != 0 || defaults != 0) {
+          bindings_ = bindings;
+          defaults_ = defaults;
+          if (!Resolve(qname, ns)) return false;
+        }
+        if (depth == kMaxDepth) return false;
+        const XmlTree::Index node = sink_.Open(qname.Local(), ns);
+        run = 0;
+        if (empty) {
+          sink_.Close(node);
+          bindings = outer;
+          defaults = outerDefaults;
+          if (document && depth == baseDepth_) {
+            save();
+            return true;
+          }
+        } else {
+          open_[depth++] = Open{name, node, static_cast<std::uint32_t>(q - name), static_cast<std::uint16_t>(outer),
+                                static_cast<std::uint16_t>(outerDefaults)};
+        }
+      } else if (next == '!') {
+        save();
+        if (Left() >= 4 && Same(p_, "<!--", 4)) {
+          if (!Comment()) return false;
+        } else if (Left() >= 9 && Same(p_, "<![CDATA[", 9)) {
+          if (!Cdata()) return false;
+        } else {
+          return false;
+        }
+        load();
+      } else {
+        return false;
+      }
+    }
+  }
+
+  const Byte* p_;
+  const Byte* const end_;
+  Sink& sink_;
+  std::size_t run_ = 0;  // bytes of character data since the last tag or comment
+  int depth_ = 0;
+  int baseDepth_ = 0;
+  Open open_[kMaxDepth];
+  Binding binding_[kMaxBindings];
+  std::size_t bindings_ = 0;
+  std::size_t defaults_ = 0;  // default namespace declarations among them
+};
+
+bool TooLarge(std::string_view text) { return text.size() > static_cast<std::size_t>(INT_MAX) / 2; }
+
+}  // namespace
+
+bool FastReadDocument(std::string_view text, XmlTree& tree, std::string& encoding) {
+  tree.Clear();
+  encoding.clear();
+  if (TooLarge(text)) return false;
+  tree.UseNamesOf(text);
+  tree.ReserveText(text.size());  // character data is never longer than its source
+  TreeSink sink(tree, text.data());
+  Reader<TreeSink> reader(text, sink);
+  if (reader.Document(encoding)) return true;
+  tree.Clear();
+  encoding.clear();
+  return false;
+}
+
+bool FastCheckContent(std::string_view content, const std::vector<NamespaceDecl>& inScope) {
+  NoTree sink;
+  Reader<NoTree> reader(content, sink);
+  return !TooLarge(content) && reader.Fragment(inScope);
+}
+
+bool FastReadContent(std::string_view content, const std::vector<NamespaceDecl>& inScope, XmlTree& tree) {
+  TreeSink sink(tree, nullptr);
+  Reader<TreeSink> reader(content, sink);
+  return !TooLarge(content) && reader.Fragment(inScope);
+}
+
+}  // namespace soapkit

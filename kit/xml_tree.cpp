@@ -1,0 +1,110 @@
+// Building the compact element tree, from the kit's fast reader or from a
+// libxml2 document walked once, and the child lookup that queries need.
+#include "xml_tree.h"
+
+namespace soapkit {
+
+namespace {
+
+// Beyond these the buffers are freed on Clear instead of kept for reuse.
+constexpr std::size_t kKeptNodes = 4096;
+constexpr std::size_t kKeptBytes = 64 * 1024;
+
+template <typename T>
+void ClearKeepingSmall(std::vector<T>& buffer, std::size_t keep) {
+  if (buffer.capacity() > keep)
+    std::vector<T>().swap(buffer);
+  else
+    buffer.clear();
+}
+
+std::string_view View(const xmlChar* text) {
+  return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+}  // namespace
+
+void XmlTree::Clear() {
+  ClearKeepingSmall(nodes_, kKeptNodes);
+  names_.Clear(kKeptBytes);
+  text_.Clear(kKeptBytes);
+  uriCount_ = 1;
+}
+
+XmlTree::Index XmlTree::InternUri(std::string_view uri) {
+  for (std::size_t i = 1; i < uriCount_; ++i)
+    if (uris_[i] == uri) return static_cast<Index>(i);
+  // The strings of earlier documents are reused, so that a run of answers
+  // naming the same namespaces allocates nothing.
+  if (uriCount_ == uris_.size()) uris_.emplace_back();
+  uris_[uriCount_].assign(uri.data(), uri.size());
+  return static_cast<Index>(uriCount_++);
+}
+
+XmlTree::Index XmlTree::ChildNamed(Index parent, std::string_view local) const {
+  const Index end = nodes_[parent].end;
+  for (Index c = parent + 1; c < end; c = nodes_[c].end) {
+    const Node& n = nodes_[c];
+    if (n.nameSize == local.size() && std::memcmp(names_.storage.data() + n.name, local.data(), local.size()) == 0)
+      return c;
+  }
+  return kNone;
+}
+
+void XmlTree::Assign(const xmlDoc& doc) {
+  Clear();
+  const xmlNode* root = xmlDocGetRootElement(&doc);
+  if (root == nullptr) return;
+  // Elements, text and CDATA in document order, as xmlNodeGetContent
+  // gathers an element's content; comments and processing instructions
+  // carry none.
+  const xmlNs* lastNs = nullptr;
+  Index lastUri = kNoUri;
+  std::vector<Index> open;  // the nodes of `current` and its ancestors
+  auto openElement = [&](const xmlNode* element) {
+    Index uri = kNoUri;
+    if (element->ns != nullptr && element->ns->href != nullptr) {
+      if (element->ns != lastNs) {
+        lastNs = element->ns;
+        lastUri = InternUri(View(element->ns->href));
+      }
+      uri = lastUri;
+    }
+    open.push_back(OpenElement(View(element->name), uri));
+  };
+  const xmlNode* current = root;
+  openElement(current);
+  const xmlNode* n = current->children;
+  while (true) {
+    if (n != nullptr) {
+      switch (n->type) {
+        case XML_ELEMENT_NODE:
+          openElement(n);
+          current = n;
+          n = n->children;
+          continue;
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+          AppendText(View(n->content));
+          break;
+        case XML_ENTITY_REF_NODE: {
+          xmlChar* text = xmlNodeGetContent(n);
+          AppendText(View(text));
+          xmlFree(text);
+          break;
+        }
+        default:
+          break;
+      }
+      n = n->next;
+      continue;
+    }
+    CloseElement(open.back());
+    open.pop_back();
+    if (current == root) break;
+    n = current->next;
+    current = current->parent;
+  }
+}
+
+}  // namespace soapkit

@@ -1,0 +1,118 @@
+// A compact, read-only element tree of one XML document: elements in
+// document order with their local names, namespace URIs and text content.
+// All character data lives in one string in document order, so an element's
+// text content (as libxml2's xmlNodeGetContent gives it) is one substring.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <libxml/tree.h>
+
+namespace soapkit {
+
+class XmlTree {
+ public:
+  using Index = std::uint32_t;
+  static constexpr Index kNone = UINT32_MAX;
+  static constexpr Index kNoUri = 0;
+
+  // Empties the tree; a large tree's memory goes back rather than waiting
+  // for the next document.
+  void Clear();
+  // Replaces the tree with the elements under `doc`'s document element.
+  void Assign(const xmlDoc& doc);
+
+  // Building, in document order: every element opened is closed, inner
+  // ones first; text goes to the innermost open element (and so to all its
+  // ancestors).
+  Index OpenElement(std::string_view local, Index uri) {
+    const std::size_t at = names_.size;
+    names_.Append(local);
+    return OpenElementAt(at, local.size(), uri);
+  }
+  void CloseElement(Index n) {
+    nodes_[n].textEnd = static_cast<std::uint32_t>(text_.size);
+    nodes_[n].end = static_cast<Index>(nodes_.size());
+  }
+  // For a reader of `source` that names elements by their place in it:
+  // the source is copied once instead of name by name.
+  void UseNamesOf(std::string_view source) {
+    names_.size = 0;
+    names_.Append(source);
+  }
+  Index OpenElementAt(std::size_t nameOffset, std::size_t nameSize, Index uri) {
+    nodes_.push_back(Node{static_cast<std::uint32_t>(nameOffset), static_cast<std::uint32_t>(nameSize), uri,
+                          static_cast<std::uint32_t>(text_.size), 0, 0});
+    return static_cast<Index>(nodes_.size() - 1);
+  }
+  // Room for `bytes` of character data ahead, so that appending stays cheap.
+  void ReserveText(std::size_t bytes) { text_.Reserve(bytes); }
+  void AppendText(std::string_view text) { text_.Append(text); }
+  void AppendChar(char c) {
+    if (text_.size == text_.storage.size()) text_.Reserve(1);
+    text_.storage[text_.size++] = c;
+  }
+  // The index of `uri` for OpenElement; never kNoUri.
+  Index InternUri(std::string_view uri);
+
+  bool empty() const { return nodes_.empty(); }
+  std::size_t size() const { return nodes_.size(); }
+  // The document element, or kNone.
+  Index Root() const { return nodes_.empty() ? kNone : 0; }
+  Index FirstChild(Index n) const { return n + 1 < nodes_[n].end ? n + 1 : kNone; }
+  // The first child element with this local name, or kNone.
+  Index ChildNamed(Index parent, std::string_view local) const;
+  // The element after `n`'s last descendant: its next sibling or a later node.
+  Index SubtreeEnd(Index n) const { return nodes_[n].end; }
+
+  std::string_view Name(Index n) const { return names_.View(nodes_[n].name, nodes_[n].nameSize); }
+  bool HasUri(Index n) const { return nodes_[n].uri != kNoUri; }
+  const std::string& Uri(Index n) const { return uris_[nodes_[n].uri]; }
+  std::string_view Content(Index n) const {
+    return text_.View(nodes_[n].textBegin, nodes_[n].textEnd - nodes_[n].textBegin);
+  }
+
+ private:
+  struct Node {
+    std::uint32_t name;
+    std::uint32_t nameSize;
+    Index uri;
+    std::uint32_t textBegin;
+    std::uint32_t textEnd;
+    Index end;  // one past the last node of the subtree
+  };
+
+  // Bytes appended at `size`; the storage beyond stays allocated between
+  // documents, so that appending rarely has to grow it.
+  struct Bytes {
+    std::string storage;
+    std::size_t size = 0;
+
+    void Reserve(std::size_t more) {
+      if (storage.size() - size < more) storage.resize(std::max(size + more, storage.size() * 2));
+    }
+    void Append(std::string_view bytes) {
+      Reserve(bytes.size());
+      if (!bytes.empty()) std::memcpy(&storage[size], bytes.data(), bytes.size());
+      size += bytes.size();
+    }
+    std::string_view View(std::size_t at, std::size_t n) const { return std::string_view(storage.data() + at, n); }
+    void Clear(std::size_t keep) {
+      if (storage.size() > keep) std::string().swap(storage);
+      size = 0;
+    }
+  };
+
+  std::vector<Node> nodes_;
+  Bytes names_;
+  Bytes text_;
+  std::vector<std::string> uris_{std::string()};  // [0] for none; kept allocated
+  std::size_t uriCount_ = 1;
+};
+
+}  // namespace soapkit
