@@ -50,7 +50,7 @@ int KitObject::Do(int method, int count, void** args, int* lengths) {
   switch (method) {
     case SOAPKIT_DO_ADD_NAMESPACE: {
       const int rc = takeTexts("method 3 (add namespace)", "prefix", "URI");
-      return rc != SOAPKIT_OK ? rc : AddNamespace(texts[0], texts[1]);
+      return rc != SOAPKIT_OK ? rc : AddNamespace(std::move(texts[0]), std::move(texts[1]));
     }
     case SOAPKIT_DO_ADD_PARAM: {
       const int rc = takeTexts("method 4 (add parameter)", "name", "value");
@@ -76,7 +76,7 @@ int KitObject::Do(int method, int count, void** args, int* lengths) {
   }
 }
 
-int KitObject::AddNamespace(const std::string& prefix, const std::string& uri) {
+int KitObject::AddNamespace(std::string prefix, std::string uri) {
   if (!IsXmlName(prefix))
     return Fail(SOAPKIT_ERR_ARGUMENT, "namespace prefix \"" + prefix + "\" is not an XML name without a colon");
   if (prefix == "xml" || prefix == "xmlns")
@@ -84,7 +84,7 @@ int KitObject::AddNamespace(const std::string& prefix, const std::string& uri) {
   if (uri.empty()) return Fail(SOAPKIT_ERR_ARGUMENT, "namespace URI of prefix \"" + prefix + "\" is empty");
   if (!HasOnlyXmlChars(uri))
     return Fail(SOAPKIT_ERR_ARGUMENT, "namespace URI of prefix \"" + prefix + "\" holds a character XML cannot carry");
-  namespaces_.push_back({prefix, uri});
+  namespaces_.push_back({std::move(prefix), std::move(uri)});
   return SOAPKIT_OK;
 }
 
@@ -116,14 +116,15 @@ int KitObject::Build() {
   std::string error;
   if (!BuildEnvelope(parts, frame_, reader_, xml, error)) return Fail(SOAPKIT_ERR_BUILD, error);
   request_.Assign(std::move(xml), {}, true);
-  requestAction_ = parts.methodUri + ":" + parts.method + ":" + parts.method + "Request";
+  // Into the kept text: the same action is built for every package of a send loop.
+  requestAction_.assign(parts.methodUri).append(":").append(parts.method).append(":").append(parts.method)
+      .append("Request");
   haveRequest_ = true;
   packet_ = Packet::Request;
   return SOAPKIT_OK;
 }
 
-int KitObject::Query(std::string text) {
-  xpath_ = std::move(text);
+int KitObject::Query() {
   const std::string& path = xpath_;
   xtext_.Clear();
   if (path.empty()) return Fail(SOAPKIT_ERR_ARGUMENT, "the path is empty");

@@ -52,12 +52,12 @@ class KitObject {
   int SetText(int property, std::string_view text);
   int SetInteger(int property, intptr_t value);
   const std::string* Stored(int property) const;  // a text property's value, null for others
-  int AddNamespace(const std::string& prefix, const std::string& uri);
+  int AddNamespace(std::string prefix, std::string uri);
   int AddParam(const std::string& name, std::string value);
   int AppendToParam(std::string text);
   int Build();
   int Send();
-  int Query(std::string path);
+  int Query();  // of the path in xpath_
   char* Hand(int property, const std::string& utf8, int* length);
 
   EventSink events_;  // before http_, which fires through it until destroyed

@@ -122,7 +122,16 @@ int KitObject::SetText(int property, std::string_view text) {
   }
   // A send loop sets the same texts before every send; one already set (and
   // checked) is taken as it is, without a copy.
-  if (property != SOAPKIT_PROP_XPATH && platform::IsAscii(text)) {
+  const bool ascii = platform::IsAscii(text);
+  if (property == SOAPKIT_PROP_XPATH) {
+    // Into the kept text: a send loop queries paths of the same length again and again.
+    if (ascii)
+      xpath_.assign(text.data(), text.size());
+    else
+      xpath_ = platform::CodePageToUtf8(text);
+    return Query();
+  }
+  if (ascii) {
     const std::string* current = Stored(property);
     if (current != nullptr && !current->empty() && *current == text) return SOAPKIT_OK;
   }
@@ -155,8 +164,6 @@ int KitObject::SetText(int property, std::string_view text) {
         return Fail(SOAPKIT_ERR_ARGUMENT, "the user must not contain \":\" (HTTP Basic authentication)");
       user_ = std::move(utf8);
       return SOAPKIT_OK;
-    case SOAPKIT_PROP_XPATH:
-      return Query(std::move(utf8));
     case SOAPKIT_PROP_SOAP_ACTION:
       if (HasControlChars(utf8) || utf8.find('"') != std::string::npos)
         return Fail(SOAPKIT_ERR_ARGUMENT, "the SOAPAction holds a control character or a double quote");

@@ -78,13 +78,16 @@ int KitObject::Send() {
 
   httpStatus_ = std::to_string(result.status);
   const bool success = result.status >= 200 && result.status < 300;
-  std::string statusLine = "HTTP " + httpStatus_;
-  if (!result.reason.empty()) statusLine += " " + result.reason;
-  if (result.status >= 300 && result.status < 400) statusLine += " (redirects are not followed)";
+  auto statusLine = [&] {
+    std::string line = "HTTP " + httpStatus_;
+    if (!result.reason.empty()) line += " " + result.reason;
+    if (result.status >= 300 && result.status < 400) line += " (redirects are not followed)";
+    return line;
+  };
 
   if (!success && !MayBeXml(result.contentType)) {
     answerText_.Assign(std::move(body));
-    return Fail(SOAPKIT_ERR_HTTP, statusLine);
+    return Fail(SOAPKIT_ERR_HTTP, statusLine());
   }
 
   std::string error;
@@ -98,7 +101,7 @@ int KitObject::Send() {
   }
   if (!success) {
     answer_.Reset();
-    return Fail(SOAPKIT_ERR_HTTP, statusLine);
+    return Fail(SOAPKIT_ERR_HTTP, statusLine());
   }
   if (kind == Answer::Kind::Invalid) return Fail(SOAPKIT_ERR_RESPONSE, error);
   return SOAPKIT_OK;
