@@ -294,9 +294,17 @@ class Reader {
     const Byte* name;  // as written in the start tag
     XmlTree::Index node;
     std::uint32_t size;
-    std::uint16_t bindings;  // bindings (and default ones) in scope outside it
-    std::uint16_t defaults;
+    std::uint32_t scope;  // the bindings in scope outside it, as Scope() packs them
   };
+
+  // The counts of bindings and of default ones among them, in one word
+  // that the content loop keeps at hand: defaults in the upper half.
+  static_assert(kMaxBindings <= 0xFFFF, "the counts must fit a half word");
+  std::uint32_t Scope() const { return static_cast<std::uint32_t>(bindings_ | defaults_ << 16); }
+  void SetScope(std::uint32_t scope) {
+    bindings_ = scope & 0xFFFF;
+    defaults_ = scope >> 16;
+  }
 
   std::size_t Left() const { return static_cast<std::size_t>(end_ - p_); }
   bool At(char c) const { return p_ < end_ && *p_ == static_cast<Byte>(c); }
@@ -655,21 +663,18 @@ class Reader {
     const Byte* const end = end_;
     int depth = depth_;
     std::size_t run = run_;
-    std::size_t bindings = bindings_;
-    std::size_t defaults = defaults_;
+    std::uint32_t scope = Scope();
     auto save = [&]() {
       p_ = p;
       depth_ = depth;
       run_ = run;
-      bindings_ = bindings;
-      defaults_ = defaults;
+      SetScope(scope);
     };
     auto load = [&]() {
       p = p_;
       depth = depth_;
       run = run_;
-      bindings = bindings_;
-      defaults = defaults_;
+      scope = Scope();
     };
     while (true) {
       if (p == end) {
@@ -689,8 +694,8 @@ class Reader {
           continue;
         }
       }
-      // At '<'.
-      if (end - p < 2) return false;
+      // At '<', so p < end.
+      if (p + 1 == end) return false;
       const Byte next = p[1];
       if (next == '/') {
         if (depth == baseDepth_) return false;
@@ -704,8 +709,7 @@ class Reader {
         }
         p = q + 1;
         sink_.Close(e.node);
-        bindings = e.bindings;
-        defaults = e.defaults;
+        scope = e.scope;
         run = 0;
         if (document && depth == baseDepth_) {
           save();
@@ -725,8 +729,7 @@ class Reader {
         }
         if (q == end || *q >= 0x80 || static_cast<std::size_t>(q - name) > kMaxName) return false;
         const QName qname{Span{reinterpret_cast<const char*>(name), static_cast<std::size_t>(q - name)}, prefixSize};
-        const std::size_t outer = bindings;
-        const std::size_t outerDefaults = defaults;
+        const std::uint32_t outer = scope;
         bool empty = false;
         if (*q == '>') {
           p = q + 1;
@@ -742,9 +745,8 @@ class Reader {
           load();
         }
         Binding* ns = nullptr;
-        if (prefixSize != 0 || defaults != 0) {
-          bindings_ = bindings;
-          defaults_ = defaults;
+        if (prefixSize != 0 || scope > 0xFFFF) {
+          SetScope(scope);
           if (!Resolve(qname, ns)) return false;
         }
         if (depth == kMaxDepth) return false;
@@ -752,15 +754,13 @@ class Reader {
         run = 0;
         if (empty) {
           sink_.Close(node);
-          bindings = outer;
-          defaults = outerDefaults;
+          scope = outer;
           if (document && depth == baseDepth_) {
             save();
             return true;
           }
         } else {
-          open_[depth++] = Open{name, node, static_cast<std::uint32_t>(q - name), static_cast<std::uint16_t>(outer),
-                                static_cast<std::uint16_t>(outerDefaults)};
+          open_[depth++] = Open{name, node, static_cast<std::uint32_t>(q - name), outer};
         }
       } else if (next == '!') {
         save();
