@@ -128,6 +128,14 @@ std::size_t Utf8Length(const Byte* p, const Byte* end) {
   return 0;
 }
 
+// Steps `p` over the XML character starting with the byte *p >= 0x80;
+// false when there is none (see Utf8Length).
+bool SkipCharacter(const Byte*& p, const Byte* end) {
+  const std::size_t n = Utf8Length(p, end);
+  p += n;
+  return n != 0;
+}
+
 // Equal names of `n` bytes at `a` (in an end tag) and `b` (in its start
 // tag, earlier in the same text, which ends at `end`), by words: the bytes
 // read past a short name lie inside the text and are masked off.
@@ -381,9 +389,7 @@ class Reader {
       if (*p == '"' || *p == '\'') {
         ++p;
       } else if (*p >= 0x80) {
-        const std::size_t n = Utf8Length(p, end_);
-        if (n == 0) return false;
-        p += n;
+        if (!SkipCharacter(p, end_)) return false;
       } else {
         return false;
       }
@@ -453,9 +459,7 @@ class Reader {
         if (end_ - p >= 2 && p[1] == '-') break;
         ++p;
       } else if (*p >= 0x80) {
-        const std::size_t n = Utf8Length(p, end_);
-        if (n == 0) return false;
-        p += n;
+        if (!SkipCharacter(p, end_)) return false;
       } else {
         return false;
       }
@@ -480,9 +484,7 @@ class Reader {
         if (end_ - p >= 3 && p[1] == ']' && p[2] == '>') break;
         ++p;
       } else if (c >= 0x80) {
-        const std::size_t n = Utf8Length(p, end_);
-        if (n == 0) return false;
-        p += n;
+        if (!SkipCharacter(p, end_)) return false;
       } else if (c == '\r') {
         sink_.Text(piece, p);
         sink_.Char('\n');
@@ -553,9 +555,7 @@ class Reader {
       if (p == end_ || *p == '<') break;
       const Byte c = *p;
       if (c >= 0x80) {
-        const std::size_t n = Utf8Length(p, end_);
-        if (n == 0) return false;
-        p += n;
+        if (!SkipCharacter(p, end_)) return false;
       } else if (c == ']') {
         if (end_ - p >= 3 && p[1] == ']' && p[2] == '>') return false;
         ++p;

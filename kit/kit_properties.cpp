@@ -135,7 +135,7 @@ int KitObject::SetText(int property, std::string_view text) {
     const std::string* current = Stored(property);
     if (current != nullptr && !current->empty() && *current == text) return SOAPKIT_OK;
   }
-  std::string utf8 = platform::CodePageToUtf8(text);
+  std::string utf8 = ascii ? std::string(text) : platform::CodePageToUtf8(text);
   std::string error;
   switch (property) {
     case SOAPKIT_PROP_CONTENT_TYPE:

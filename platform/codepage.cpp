@@ -121,7 +121,6 @@ int32_t DecodeUtf16(std::u16string_view text, std::size_t i, std::size_t& len) {
   return -1;
 }
 
-
 void AppendUtf8(std::string& out, char32_t cp) {
   char buf[4];
   out.append(buf, EncodeUtf8(cp, buf));
@@ -135,22 +134,6 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
     out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
     out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
   }
-}
-
-// Word-at-a-time scans: most texts are plain ASCII and take the copy paths.
-// Whether every unit is below `limit` (0x80 or 0x100).
-bool AllBelow(std::u16string_view text, char16_t limit) {
-  const uint64_t mask = limit == 0x80 ? 0xFF80FF80FF80FF80ull : 0xFF00FF00FF00FF00ull;
-  const char16_t* p = text.data();
-  std::size_t n = text.size();
-  for (; n >= 4; p += 4, n -= 4) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    if (w & mask) return false;
-  }
-  for (; n > 0; ++p, --n)
-    if (*p >= limit) return false;
-  return true;
 }
 
 // Copies the leading units below `limit` (0x80 or 0x100) to `out` as bytes,
@@ -181,13 +164,6 @@ std::size_t NarrowRun(std::u16string_view text, char* out, std::size_t room, cha
 #endif
   for (; i < n && in[i] < limit; ++i) out[i] = static_cast<char>(in[i]);
   return i;
-}
-
-// Plain narrowing of units known to be below 0x100.
-std::string NarrowUnits(std::u16string_view text) {
-  std::string out(text.size(), '\0');
-  NarrowRun(text, &out[0], text.size(), 0x100);
-  return out;
 }
 
 // How many input bytes one bad character takes, for the iconv loop below.
@@ -375,9 +351,14 @@ std::string NarrowToCodePage(std::u16string_view text) {
     IconvConvert(cs.name, kUtf16, Source::Utf16, AsBytes(text), "?", out);
     return out;
   }
-  if (AllBelow(text, cs.kind == Kind::Latin1 ? 0x100 : 0x80)) return NarrowUnits(text);
+  // The plain run at the start (in practice the whole text) is narrowed in
+  // place; only what follows it is decoded character by character.
+  out.resize(text.size());
+  std::size_t i = NarrowRun(text, &out[0], text.size(), cs.kind == Kind::Latin1 ? 0x100 : 0x80);
+  if (i == text.size()) return out;
+  out.resize(i);
   out.reserve(text.size() + text.size() / 2);
-  for (std::size_t i = 0; i < text.size();) {
+  while (i < text.size()) {
     std::size_t len;
     const int32_t cp = DecodeUtf16(text, i, len);
     i += len;
