@@ -2,6 +2,7 @@
 // lands in the packet buffer, for answers that complete the exchange and for
 // every way the exchange fails.
 #include "tests/blackbox/sap_fixture.h"
+#include "tests/support/refusing_port.h"
 
 namespace blackbox {
 namespace {
@@ -114,13 +115,9 @@ TEST_F(SendFailureTest, BomAnswerIsReadUnderItsOwnElement) {
 }
 
 TEST_F(SendFailureTest, ConnectionRefusedIsAFailedExchange) {
-  // A port that was just free: nothing listens there any more.
-  int freePort;
-  {
-    testing_support::LocalServer probe([](const httplib::Request&, httplib::Response&) {});
-    freePort = probe.port();
-  }
-  Load("WS_MATERIAL_URL=http://127.0.0.1:" + std::to_string(freePort) + "/x\nWS_USER=u\nWS_PWD=" + kPassword + "\n");
+  const testing_support::RefusingPort refusing;
+  Load("WS_MATERIAL_URL=http://127.0.0.1:" + std::to_string(refusing.port()) + "/x\nWS_USER=u\nWS_PWD=" + kPassword +
+       "\n");
   lib_->AddMaterial("K1;M1;Pump");
   EXPECT_EQ(SendMaterial(), -1);
   EXPECT_EQ(Line().rfind("0;;;;Error [", 0), 0u) << Line();

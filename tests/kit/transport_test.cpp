@@ -8,6 +8,7 @@
 
 #include "tests/kit/kit_fixture.h"
 #include "tests/kit/raw_server.h"
+#include "tests/support/refusing_port.h"
 
 namespace kit_test {
 namespace {
@@ -41,12 +42,8 @@ class TransportTest : public ::testing::Test {
 };
 
 TEST_F(TransportTest, ConnectionRefusedGivesLibcurlsText) {
-  std::string url;
-  {
-    testing_support::LocalServer closed([](const httplib::Request&, httplib::Response&) {});
-    url = closed.Url("/x");
-  }  // the port is free again: nobody listens
-  Prepare(url);
+  const testing_support::RefusingPort refusing;
+  Prepare("http://127.0.0.1:" + std::to_string(refusing.port()) + "/x");
   ExpectRefused(SOAPKIT_ERR_TRANSPORT, "Couldn't connect to server");
 }
 
