@@ -22,6 +22,7 @@ inline constexpr char kBomPath[] = "/sap/bc/srt/rfc/sap/z_vqk_ws_document/223/z_
 
 struct Options {
   bool quick = false;
+  bool sendOnly = false;  // --send: the figures over the wire alone
 };
 
 // Path of the library under test: VANTREL_BENCH_LIB when set, else the build's.

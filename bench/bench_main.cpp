@@ -1,4 +1,4 @@
-// vantrel_bench [--quick] [--benchmark_...] | --profile WORKLOAD: measures
+// vantrel_bench [--quick] [--send] [--benchmark_...] | --profile WORKLOAD: measures
 // the library against the limits of the wire and of plain copies and prints
 // one line per figure with its goal. Exits 0 when every figure was measured,
 // met or not; 1 when the benchmark itself could not run (scripts/bench.sh).
@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], bench::kMemoryProbeFlag) == 0) return bench::RunMemoryProbe();
     if (std::strcmp(argv[i], "--quick") == 0)
       options.quick = true;
+    else if (std::strcmp(argv[i], "--send") == 0)
+      options.sendOnly = true;
     else if (std::strcmp(argv[i], bench::kProfileFlag) == 0 && i + 1 < argc)
       profile = argv[++i];
     else
@@ -42,9 +44,11 @@ int main(int argc, char** argv) {
                 bench::LibraryPath().c_str());
     std::fflush(stdout);
     bench::RunSendFigures(env, report);
-    bench::RunLargeAnswerFigures(env, report);
-    bench::RunInProcessFigures(env, report, &restCount, rest.data());
-    bench::RunMemoryFigure(env, report);
+    if (!options.sendOnly) {
+      bench::RunLargeAnswerFigures(env, report);
+      bench::RunInProcessFigures(env, report, &restCount, rest.data());
+      bench::RunMemoryFigure(env, report);
+    }
     report.Print(stdout);
     std::printf("== finished in %.1f s\n", bench::Now() - start);
     return 0;

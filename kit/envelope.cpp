@@ -140,7 +140,9 @@ bool BuildEnvelope(EnvelopeParts& parts, EnvelopeFrame& frame, XmlReader& reader
     size += p.name.size() * 2 + n + 8 + (p.format == ValueFormat::Text ? n / 8 : 0);
   }
 
-  std::string xml;
+  // Written into the caller's text, whose storage a send loop reuses.
+  std::string& xml = out;
+  xml.clear();
   xml.reserve(size);
   xml += frame.head;
 
@@ -180,7 +182,6 @@ bool BuildEnvelope(EnvelopeParts& parts, EnvelopeFrame& frame, XmlReader& reader
   }
 
   xml += frame.tail;
-  out = std::move(xml);
   return true;
 }
 

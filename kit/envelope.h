@@ -53,8 +53,9 @@ struct EnvelopeFrame {
 bool BuildFrame(const EnvelopeParts& parts, EnvelopeFrame& frame, std::string& error);
 
 // Writes the envelope (UTF-8, with an XML declaration) into `out`, through
-// `frame` (remade first unless it matches). On a refusal returns false and
-// `error` says which part is wrong.
+// `frame` (remade first unless it matches); `out` is cleared first and its
+// storage reused. On a refusal returns false, `error` says which part is
+// wrong and `out` holds nothing of use.
 // `reader` checks the values given as XML content. The parameters' pieces
 // are consumed (each freed once written), so that the request and its
 // values never coexist whole.

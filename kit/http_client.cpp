@@ -244,7 +244,10 @@ void HttpClient::HeaderLine(std::string_view line) {
     std::string_view rest = sp1 == std::string_view::npos ? std::string_view() : Trim(line.substr(sp1 + 1));
     const std::size_t sp2 = rest.find(' ');
     const std::string code(rest.substr(0, sp2));
-    reason_ = sp2 == std::string_view::npos ? std::string() : std::string(Trim(rest.substr(sp2 + 1)));
+    if (sp2 == std::string_view::npos)
+      reason_.clear();
+    else
+      reason_.assign(Trim(rest.substr(sp2 + 1)));
     status_ = std::strtol(code.c_str(), nullptr, 10);
     contentType_.clear();
     if (!answerStarted_) {
@@ -272,7 +275,7 @@ void HttpClient::HeaderLine(std::string_view line) {
   if (colon == std::string_view::npos) return;
   const std::string_view field = Trim(line.substr(0, colon));
   const std::string_view value = Trim(line.substr(colon + 1));
-  if (EqualsIgnoreCase(field, "Content-Type")) contentType_ = std::string(value);
+  if (EqualsIgnoreCase(field, "Content-Type")) contentType_.assign(value);  // into the kept text
   events_.Header(field, value);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <curl/curl.h>
@@ -30,8 +31,10 @@ struct HttpResult {
   enum class Kind { Answered, Transport, OverCap, Internal };
   Kind kind = Kind::Internal;
   long status = 0;
-  std::string reason;       // reason phrase of the status line
-  std::string contentType;  // of the answer
+  // Reason phrase of the status line and content type of the answer: the
+  // client's own texts, valid until its next Post.
+  std::string_view reason;
+  std::string_view contentType;
   std::string error;        // libcurl's text for Transport, ours otherwise
 };
 

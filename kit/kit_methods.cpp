@@ -105,16 +105,28 @@ int KitObject::AppendToParam(std::string text) {
 }
 
 int KitObject::Build() {
-  EnvelopeParts parts{std::move(namespaces_), method_, methodUri_, std::move(params_)};
+  // The package moves into parts kept by the object, and their emptied
+  // lists come back for the next package: a send loop builds the same shape
+  // again and again without new storage.
+  EnvelopeParts& parts = parts_;
+  parts.namespaces.swap(namespaces_);
+  parts.params.swap(params_);
   namespaces_.clear();
   params_.clear();
+  parts.method = method_;
+  parts.methodUri = methodUri_;
   // A failed build leaves nothing to send; the old request text stays
   // readable through pointers already handed out, until the next build.
   haveRequest_ = false;
   packet_ = Packet::None;
-  std::string xml;
+  // The last request's storage serves this one, unless it was a large one.
+  std::string xml = request_.Release();
+  if (xml.capacity() > kKeptRequestBytes) std::string().swap(xml);
   std::string error;
-  if (!BuildEnvelope(parts, frame_, reader_, xml, error)) return Fail(SOAPKIT_ERR_BUILD, error);
+  const bool built = BuildEnvelope(parts, frame_, reader_, xml, error);
+  parts.namespaces.clear();
+  parts.params.clear();
+  if (!built) return Fail(SOAPKIT_ERR_BUILD, error);
   request_.Assign(std::move(xml), {}, true);
   // Into the kept text: the same action is built for every package of a send loop.
   requestAction_.assign(parts.methodUri).append(":").append(parts.method).append(":").append(parts.method)

@@ -22,6 +22,8 @@ namespace soapkit {
 inline constexpr long kDefaultConnectTimeoutMs = 10000;
 inline constexpr long kDefaultTimeoutMs = 120000;
 inline constexpr int64_t kDefaultMaxResponseBytes = int64_t{64} * 1024 * 1024;
+// A request's storage up to this size is kept for the next build.
+inline constexpr std::size_t kKeptRequestBytes = 64 * 1024;
 
 class KitObject {
  public:
@@ -86,6 +88,7 @@ class KitObject {
   Packet packet_ = Packet::None;
   bool haveRequest_ = false;
   OutText request_;  // UTF-8 as sent
+  EnvelopeParts parts_;  // the package of the build under way (see Build)
   std::string requestAction_;  // default SOAPAction of the built request
   OutText answerText_;
   XmlReader reader_;  // before answer_, whose tree may share its dictionary

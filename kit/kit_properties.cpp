@@ -106,7 +106,7 @@ int KitObject::Set(int property, int index, const void* value, int length) {
     case SOAPKIT_PROP_CA_FILE: {
       std::string_view text;
       if (!ReadCallerText(value, length, text)) return Fail(SOAPKIT_ERR_ARGUMENT, Name(property) + ": no text given");
-      if (text.find('\0') != std::string_view::npos)
+      if (length != 0 && text.find('\0') != std::string_view::npos)  // a terminated text cannot hold one
         return Fail(SOAPKIT_ERR_ARGUMENT, Name(property) + ": the text holds a zero byte");
       return SetText(property, text);
     }

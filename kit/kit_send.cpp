@@ -17,7 +17,7 @@ std::string Lower(std::string_view s) {
 }
 
 // Whether a non-2xx body may hold a SOAP fault: XML content types, or none given.
-bool MayBeXml(const std::string& contentType) {
+bool MayBeXml(std::string_view contentType) {
   return contentType.empty() || Lower(contentType).find("xml") != std::string::npos;
 }
 
@@ -80,7 +80,7 @@ int KitObject::Send() {
   const bool success = result.status >= 200 && result.status < 300;
   auto statusLine = [&] {
     std::string line = "HTTP " + httpStatus_;
-    if (!result.reason.empty()) line += " " + result.reason;
+    if (!result.reason.empty()) line.append(" ").append(result.reason);
     if (result.status >= 300 && result.status < 400) line += " (redirects are not followed)";
     return line;
   };

@@ -54,7 +54,19 @@ bool OutText::IsAscii() {
   return ascii_ == Ascii::Yes;
 }
 
-void OutText::Clear() { Assign({}); }
+void OutText::Clear() {
+  // Called before every query: a short text's storage is kept for the next.
+  if (text_.capacity() > 4096)
+    std::string().swap(text_);
+  else
+    text_.clear();
+  charset_.clear();
+  document_ = true;
+  utf8Text_ = true;
+  validUtf8_ = false;
+  converted_ = false;
+  ascii_ = Ascii::Unknown;
+}
 
 std::string OutText::Release() {
   std::string storage = std::move(text_);
@@ -64,17 +76,19 @@ std::string OutText::Release() {
 }
 
 char* OutText::InCodePage(int* length) {
-  const std::string codeset = platform::ThreadCodeset();
   const bool utf8Text = utf8Text_;
   std::string_view body = text_;
   if (document_ && utf8Text && body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
 
   // A well-formed UTF-8 text read by a UTF-8 caller needs no copy at all, nor
   // does a pure ASCII one under ISO-8859-1.
-  if (utf8Text && validUtf8_ && (codeset == "UTF-8" || (codeset == "ISO-8859-1" && IsAscii()))) {
+  const platform::CodesetKind kind = platform::ThreadCodesetKind();
+  if (utf8Text && validUtf8_ &&
+      (kind == platform::CodesetKind::Utf8 || (kind == platform::CodesetKind::Latin1 && IsAscii()))) {
     if (length != nullptr) *length = ClampLength(body.size());
     return const_cast<char*>(body.data());
   }
+  const std::string codeset = platform::ThreadCodeset();
   if (!converted_ || convertedFor_ != codeset) {
     if (utf8Text || !platform::CharsetToCodePage(body, charset_.c_str(), converted_text_))
       converted_text_ = platform::Utf8ToCodePage(body);

@@ -291,16 +291,38 @@ std::size_t EncodeUtf8(char32_t cp, char* out) {
 }
 
 bool IsAscii(std::string_view bytes) {
+  // Every packet and every text of a send passes here: 64 bytes are tested
+  // at once, and only one test leaves the loop.
   const char* p = bytes.data();
   std::size_t n = bytes.size();
+#if defined(__SSE2__)
+  for (; n >= 64; p += 64, n -= 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) return false;
+  }
+  for (; n >= 16; p += 16, n -= 16)
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) != 0) return false;
+#endif
+  uint64_t any = 0;
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
-    if (w & 0x8080808080808080ull) return false;
+    any |= w;
   }
-  for (; n > 0; ++p, --n)
-    if (static_cast<unsigned char>(*p) >= 0x80) return false;
-  return true;
+  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+CodesetKind ThreadCodesetKind() {
+  switch (CurrentCodeset().kind) {
+    case Kind::Utf8: return CodesetKind::Utf8;
+    case Kind::Latin1: return CodesetKind::Latin1;
+    case Kind::Other: return CodesetKind::Other;
+  }
+  return CodesetKind::Other;
 }
 
 std::string ThreadCodeset() {

@@ -18,6 +18,11 @@ namespace platform {
 // The codeset name used for the calling thread, e.g. "UTF-8" or "ISO-8859-1".
 std::string ThreadCodeset();
 
+// The same in brief, for hot paths that need no name: UTF-8, ISO-8859-1 (the
+// C and POSIX locales included) or any other codeset.
+enum class CodesetKind { Utf8, Latin1, Other };
+CodesetKind ThreadCodesetKind();
+
 // Writes the UTF-8 form of `cp` (at most U+10FFFF) into out[0..4); returns
 // its length.
 std::size_t EncodeUtf8(char32_t cp, char* out);

@@ -29,7 +29,7 @@ int HandOut(const SendResult& result, const CSOAPManager& manager, char* packetO
     CopyToCallerBuffer(result.MESSAGE, packetOrError);
     return -1;
   }
-  CopyToCallerBuffer(manager.GetResponsePacket(kOutputPrefixBytes), packetOrError);
+  CopyCodePageTextToCallerBuffer(manager.m_responsePacket, packetOrError);
   return result.TYPE == u"E" ? -1 : 0;
 }
 

@@ -33,8 +33,14 @@ void CWS_Zentravo::BuildMaterialParam() {
   const vqkMaterial& m = m_material;
   if (m.MATNR.empty()) return;
 
+  // Sized once for the usual case (nothing to escape): tags and numbers of
+  // the fixed part, of a vendor line and of a routing item, plus the texts.
+  std::size_t size = 320 + m.TPINT.size() + m.IDCLA.size() + m.MATNR.size() + m.MAKTX_IT.size() +
+                     m.MAKTX_EN.size() + m.MEINS.size();
+  for (const vqkVendor& vendor : m_vendors) size += 400 + vendor.LIFNR.size();
+  for (const std::u16string& time : m.ZTEMPO) size += 48 + time.size();
   std::u16string value;
-  value.reserve(512 + m.MAKTX_IT.size() + m.MAKTX_EN.size() + m.MEINS.size());
+  value.reserve(size);
   value += u"<MATERIAL>";
   AppendTextElement(value, u"TPINT", m.TPINT);
   AppendTextElement(value, u"IDCLA", m.IDCLA);

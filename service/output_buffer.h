@@ -14,3 +14,7 @@ inline constexpr std::size_t kOutputPrefixBytes = 4 * kOutputBufferSize;
 
 // Writes `text` into `buffer` (kOutputBufferSize bytes); a null buffer is skipped.
 void CopyToCallerBuffer(const std::u16string& text, char* buffer);
+
+// The same for a zero-terminated text already in the calling thread's code
+// page (a packet as the kit hands it out); a null text writes an empty one.
+void CopyCodePageTextToCallerBuffer(const char* text, char* buffer);

@@ -16,9 +16,11 @@ constexpr char16_t kBomAnswer[] = u"Z_VQK_WS_BOMResponse";
 // "/Envelope/Body/%s/ET_RETURN/item/%s", one text reused for the four fields.
 class AnswerPath {
  public:
-  explicit AnswerPath(const char16_t* answerElement)
-      : path_(std::u16string(u"/Envelope/Body/") + answerElement + u"/ET_RETURN/item/"), stem_(path_.size()) {
-    path_.reserve(stem_ + 8);
+  explicit AnswerPath(std::u16string_view answerElement) {
+    constexpr std::u16string_view head = u"/Envelope/Body/", tail = u"/ET_RETURN/item/";
+    path_.reserve(head.size() + answerElement.size() + tail.size() + 8);  // one allocation for the four paths
+    path_.append(head).append(answerElement).append(tail);
+    stem_ = path_.size();
   }
   const std::u16string& Of(const char16_t* field) {
     path_.resize(stem_);
@@ -28,7 +30,7 @@ class AnswerPath {
 
  private:
   std::u16string path_;
-  std::size_t stem_;
+  std::size_t stem_ = 0;
 };
 
 using BuildParam = void (CWS_Zentravo::*)();

@@ -3,13 +3,47 @@
 // rounds exactly as printf does.
 #include "service/xml_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 
 namespace {
 
 // Letters, digits and most punctuation need nothing: one test for them all.
-bool MayNeedEscape(char16_t c) { return !(c > u'>' || (c >= u'(' && c <= u';') || c == u' '); }
+constexpr bool MayNeedEscape(char16_t c) { return !(c > u'>' || (c >= u'(' && c <= u';') || c == u' '); }
+
+// Whether no unit of `text` may need an escape: the test of every field of
+// every payload, so eight units are tested at once where SSE2 is at hand.
+bool IsPlainText(std::u16string_view text) {
+  const char16_t* p = text.data();
+  std::size_t n = text.size();
+#if defined(__SSE2__)
+  // Units are compared as signed 16-bit numbers: from 0x8000 on they read as
+  // negative, and every one of them is plain, as is everything above '>'.
+  const __m128i zero = _mm_setzero_si128();
+  for (; n >= 8; p += 8, n -= 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = _mm_andnot_si128(_mm_cmplt_epi16(c, zero), _mm_cmplt_epi16(c, _mm_set1_epi16(u'>' + 1)));
+    const __m128i punct = _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(u'(' - 1)),
+                                        _mm_cmplt_epi16(c, _mm_set1_epi16(u';' + 1)));
+    const __m128i space = _mm_cmpeq_epi16(c, _mm_set1_epi16(u' '));
+    if (_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(punct, space), low)) != 0) return false;
+  }
+#endif
+  // The short tail (and most fields are short): one look-up per unit.
+  static constexpr struct Table {
+    bool mayNeed[u'>' + 1] = {};
+    constexpr Table() {
+      for (char16_t c = 0; c <= u'>'; ++c) mayNeed[c] = MayNeedEscape(c);
+    }
+  } kTable;
+  unsigned hit = 0;
+  for (; n > 0; ++p, --n) hit |= *p <= u'>' && kTable.mayNeed[*p];
+  return hit == 0;
+}
 
 // One append per tag: a payload holds thousands of them.
 void AppendTag(std::u16string& out, std::u16string_view name, bool end) {
@@ -65,9 +99,7 @@ void AppendPositiveFixed(std::u16string& out, double value, int decimals) {
 }
 
 void AppendTextElement(std::u16string& out, std::u16string_view name, std::u16string_view text) {
-  bool plain = true;
-  for (char16_t c : text) plain = plain && !MayNeedEscape(c);
-  if (!plain) {
+  if (!IsPlainText(text)) {
     AppendTag(out, name, false);
     AppendEscapedXml(out, text);
     AppendTag(out, name, true);

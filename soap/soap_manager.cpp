@@ -136,7 +136,7 @@ bool CSOAPManager::ConfigurePackage(const std::u16string& contentType,
     return false;
   }
   void* kit = m_soap.Handle();
-  const std::u16string type = contentType.empty() ? u"text/xml" : contentType;
+  const std::u16string_view type = contentType.empty() ? std::u16string_view(u"text/xml") : contentType;
   if (!KitCall(SetText(kit, SOAPKIT_PROP_CONTENT_TYPE, type), u"SOAP.SetContentType")) return false;
   for (const _namespace& ns : namespaces)
     if (!KitCall(DoWithTexts(kit, SOAPKIT_DO_ADD_NAMESPACE, ns.prefix, ns.uri), u"SOAP.AddNamespace"))

@@ -91,4 +91,35 @@ TEST(AppendTextElement, EscapesTheTextAndKeepsBothTags) {
   EXPECT_EQ(out, u"<MAKTX_IT>A&amp;B</MAKTX_IT><MEINS></MEINS><PESOKG></PESOKG><MENGE>2.500</MENGE>");
 }
 
+// Fields are tested eight units at a time for anything to escape: every
+// unit value, at every place in and after a block, must be seen.
+TEST(AppendTextElement, EveryUnitValueAtEveryPositionIsEscapedAsAlone) {
+  auto entity = [](char16_t c) -> std::u16string {
+    switch (c) {
+      case u'&': return u"&amp;";
+      case u'<': return u"&lt;";
+      case u'>': return u"&gt;";
+      case u'"': return u"&quot;";
+      case u'\'': return u"&apos;";
+      case u'\r': return u"&#13;";
+      default: return std::u16string(1, c);
+    }
+  };
+  for (std::size_t at = 0; at < 18; ++at) {
+    std::u16string text(18, u'x');
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+      const char16_t c = static_cast<char16_t>(unit);
+      text[at] = c;
+      std::u16string out;
+      AppendTextElement(out, u"F", text);
+      const std::u16string expected =
+          u"<F>" + std::u16string(at, u'x') + entity(c) + std::u16string(17 - at, u'x') + u"</F>";
+      if (out != expected) {
+        ADD_FAILURE() << "unit " << unit << " at " << at;
+        return;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace {
 
+using platform::IsAscii;
 using platform::NarrowToCodePage;
 using platform::NarrowToCodePageBounded;
 using platform::WidenFromCodePage;
@@ -61,6 +62,23 @@ TEST(CodePage, AUnitOutsideTheFastRangeIsFoundAtEveryPosition) {
         EXPECT_EQ(std::string(bounded), expected);
       }
     }
+  }
+}
+
+// The ASCII test looks at 64, then 16, then 8 bytes at a time: a high byte
+// must be seen in every block, in every tail and at either end.
+TEST(CodePage, IsAsciiFindsAHighByteAtEveryPositionOfEveryLength) {
+  for (std::size_t size = 0; size <= 140; ++size) {
+    std::string text(size, 'a');
+    EXPECT_TRUE(IsAscii(text)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      text[at] = '\x80';
+      EXPECT_FALSE(IsAscii(text)) << "size " << size << " at " << at;
+      text[at] = '\xFF';
+      EXPECT_FALSE(IsAscii({text.data() + at, size - at})) << "size " << size << " from " << at;
+      text[at] = '\x7F';
+    }
+    EXPECT_TRUE(IsAscii(text)) << size;
   }
 }
 
