@@ -2,6 +2,7 @@
 // fires asks the sink for a decision.
 #include "event_sink.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/codepage.h"
@@ -12,28 +13,30 @@ void EventSink::Fire(int id, std::initializer_list<Slot> slots) {
   if (sink_ == nullptr) return;
   constexpr std::size_t kMaxSlots = 6;
   // Every answer brings several headers: texts that are plain ASCII (the
-  // same in every code page) are copied into this frame, the rest converted.
+  // same in every code page) are copied into this frame; only another text
+  // is converted, into storage made for it.
   char room[1024];
   std::size_t used = 0;
-  std::string texts[kMaxSlots];
+  std::unique_ptr<std::string[]> converted;
   intptr_t params[kMaxSlots] = {};
   int lengths[kMaxSlots] = {};
   std::size_t i = 0;
   for (const Slot& s : slots) {
     if (i == kMaxSlots) break;
-    if (s.isText && s.text.size() < sizeof room - used && platform::IsAscii(s.text)) {
+    if (!s.isText) {
+      params[i] = s.number;
+    } else if (s.text.size() < sizeof room - used && platform::IsAscii(s.text)) {
       char* copy = room + used;
       s.text.copy(copy, s.text.size());
       copy[s.text.size()] = '\0';
       used += s.text.size() + 1;
       params[i] = reinterpret_cast<intptr_t>(copy);
       lengths[i] = static_cast<int>(s.text.size());
-    } else if (s.isText) {
-      texts[i] = platform::Utf8ToCodePage(s.text);
-      params[i] = reinterpret_cast<intptr_t>(texts[i].c_str());
-      lengths[i] = static_cast<int>(texts[i].size());
     } else {
-      params[i] = s.number;
+      if (!converted) converted.reset(new std::string[kMaxSlots]);
+      converted[i] = platform::Utf8ToCodePage(s.text);
+      params[i] = reinterpret_cast<intptr_t>(converted[i].c_str());
+      lengths[i] = static_cast<int>(converted[i].size());
     }
     ++i;
   }

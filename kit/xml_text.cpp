@@ -4,6 +4,10 @@
 // namespaces in scope.
 #include "xml_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -49,12 +53,29 @@ bool IsXmlName(std::string_view name) {
 bool HasOnlyXmlChars(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  // One byte: a control character other than tab, CR and LF, or the start
+  // of U+FFFE or U+FFFF (EF BF BE / EF BF BF), neither of which XML carries.
+  auto bad = [&](std::size_t i) {
     const unsigned char c = p[i];
-    if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return false;
-    // U+FFFE and U+FFFF (EF BF BE / EF BF BF) are no XML characters.
-    if (c == 0xEF && i + 2 < n && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) return false;
+    if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return true;
+    return c == 0xEF && i + 2 < n && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Values run to megabytes: a block of 16 bytes without any byte below 0x20
+  // and without 0xEF is passed over whole; only another one is looked into.
+  const __m128i k1F = _mm_set1_epi8(0x1F);
+  const __m128i kEF = _mm_set1_epi8(static_cast<char>(0xEF));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(c, k1F), k1F);
+    if (_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(c, kEF))) == 0) continue;
+    for (std::size_t j = i; j < i + 16; ++j)
+      if (bad(j)) return false;
   }
+#endif
+  for (; i < n; ++i)
+    if (bad(i)) return false;
   return true;
 }
 

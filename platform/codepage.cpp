@@ -55,10 +55,32 @@ struct CodesetCache {
 };
 thread_local CodesetCache tCodeset{};
 
+// The codeset text of the "C" locale. The locale object is made once and
+// never freed, so this text never moves or goes: a codeset pointer equal to
+// it is the C locale's (ISO-8859-1 here) without a compare. Under glibc the
+// global "C" locale hands out this same text.
+struct KnownCodeset {
+  const char* text;
+  Kind kind;
+};
+
+const KnownCodeset& CLocaleCodeset() {
+  static const KnownCodeset known = [] {
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    const char* text = c != static_cast<locale_t>(0) ? nl_langinfo_l(CODESET, c) : nullptr;
+    return KnownCodeset{text, text != nullptr && *text != '\0' ? Classify(text) : Kind::Latin1};
+  }();
+  return known;
+}
+
 Codeset CurrentCodeset() {
   locale_t loc = uselocale(static_cast<locale_t>(0));
   const char* cs = (loc == LC_GLOBAL_LOCALE) ? nl_langinfo(CODESET) : nl_langinfo_l(CODESET, loc);
   if (cs == nullptr || *cs == '\0') return {Kind::Latin1, ""};
+  // A host that never calls setlocale runs under "C": the usual case, and
+  // one every conversion of a send asks about.
+  const KnownCodeset& c = CLocaleCodeset();
+  if (cs == c.text) return {c.kind, cs};
   CodesetCache& cache = tCodeset;
   if (cache.valid && std::strcmp(cache.name, cs) == 0) return {cache.kind, cache.name};
   const Kind kind = Classify(cs);

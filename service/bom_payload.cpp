@@ -1,6 +1,7 @@
 // Builds I_BOM, the parameter of the bill-of-material request: the HEAD
 // element and a COMP element with one item per component, in the order the
 // components were accepted. Linear in the number of components.
+#include <string_view>
 #include <utility>
 
 #include "service/ws_zentravo.h"
@@ -8,11 +9,13 @@
 
 namespace {
 
+using namespace std::string_view_literals;  // tags of known length: no length count at run time
+
 // The fixed part of one item: nine start and end tags.
 constexpr std::size_t kItemTags = 160;
 
 void AppendItem(std::u16string& out, const vqkBOMComp& c) {
-  out += u"<item>";
+  out += u"<item>"sv;
   AppendTextElement(out, u"POSTP", c.POSTP);
   AppendTextElement(out, u"POSNR", c.POSNR);
   AppendTextElement(out, u"IDNRK", c.IDNRK);
@@ -22,7 +25,7 @@ void AppendItem(std::u16string& out, const vqkBOMComp& c) {
   AppendTextElement(out, u"DOKVR", c.DOKVR);
   AppendNumberElement(out, u"MENGE", c.MENGE, 3);
   AppendTextElement(out, u"MEINS", c.MEINS);
-  out += u"</item>";
+  out += u"</item>"sv;
 }
 
 }  // namespace
@@ -40,12 +43,12 @@ void CWS_Zentravo::BuildBOMParam() {
   std::u16string value;
   value.reserve(size);
 
-  value += u"<HEAD>";
+  value += u"<HEAD>"sv;
   AppendTextElement(value, u"TPINT", head.TPINT);
   AppendTextElement(value, u"IDCLA", head.IDCLA);
   AppendTextElement(value, u"MATNR", head.MATNR);
-  value += u"</HEAD><COMP>";
+  value += u"</HEAD><COMP>"sv;
   for (const vqkBOMComp& c : m_bomComponents) AppendItem(value, c);
-  value += u"</COMP>";
+  value += u"</COMP>"sv;
   m_params.AddTail(_param{u"I_BOM", std::move(value)});
 }

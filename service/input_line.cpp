@@ -39,24 +39,39 @@ std::u16string WidenInputLine(const char* line) {
   return text;
 }
 
-std::vector<std::u16string> SplitInputFields(std::u16string_view text, std::size_t count) {
-  std::vector<std::u16string> fields(count);
+InputFieldViews SplitInputFieldViews(std::u16string_view text, std::size_t count) {
+  InputFieldViews fields{};
+  if (count > kMaxInputFields) count = kMaxInputFields;
   std::size_t p = 0;
   for (std::size_t k = 0; k < count && p < text.size(); ++k) {
     const std::size_t i = text.find(u';', p);
     if (i == std::u16string_view::npos) {
-      fields[k].assign(text.substr(p));
+      fields[k] = text.substr(p);
       break;
     }
-    fields[k].assign(text.substr(p, i - p));
+    fields[k] = text.substr(p, i - p);
     p = i + 1;
   }
+  return fields;
+}
+
+std::vector<std::u16string> SplitInputFields(std::u16string_view text, std::size_t count) {
+  const InputFieldViews views = SplitInputFieldViews(text, count);
+  std::vector<std::u16string> fields(count);
+  for (std::size_t k = 0; k < count && k < kMaxInputFields; ++k) fields[k].assign(views[k]);
   return fields;
 }
 
 void ApplyDecimalComma(std::u16string& field) {
   for (char16_t& c : field)
     if (c == u',') c = u'.';
+}
+
+void ApplyDecimalComma(std::u16string& text, std::u16string_view field) {
+  if (field.empty()) return;
+  char16_t* c = &text[static_cast<std::size_t>(field.data() - text.data())];
+  for (std::size_t i = 0; i < field.size(); ++i)
+    if (c[i] == u',') c[i] = u'.';
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // read with "." whatever locale the host has set.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,8 +20,17 @@ std::u16string WidenInputLine(const char* line);
 // are empty and text after the last expected field is ignored.
 std::vector<std::u16string> SplitInputFields(std::u16string_view text, std::size_t count);
 
+// The same as views into `text` (which must outlive them), for at most
+// kMaxInputFields fields; the ones past `count` are empty.
+inline constexpr std::size_t kMaxInputFields = 16;
+using InputFieldViews = std::array<std::u16string_view, kMaxInputFields>;
+InputFieldViews SplitInputFieldViews(std::u16string_view text, std::size_t count);
+
 // Replaces every "," by ".".
 void ApplyDecimalComma(std::u16string& field);
+
+// The same within `field`, a view into `text` (as SplitInputFieldViews gives).
+void ApplyDecimalComma(std::u16string& text, std::u16string_view field);
 
 // The number at the start of the field (after white space), read like the C
 // runtime's strtod under the "C" locale; 0 when there is none.

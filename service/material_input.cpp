@@ -1,7 +1,7 @@
 // The material record's input operations: SetMaterial checks the three
 // required fields, cuts and cleans the texts and replaces the whole record;
 // ClearMaterial empties the record, the vendor lines and the parameter list.
-#include <utility>
+#include <string_view>
 
 #include "service/ws_zentravo.h"
 
@@ -9,46 +9,48 @@ namespace {
 
 constexpr char16_t kDegreeSign = u'\u00B0';
 
-// The first `limit` code units of `text`.
-std::u16string Cut(const std::u16string& text, std::size_t limit) { return text.substr(0, limit); }
+// The first `limit` code units of `text`, into `out`'s storage.
+void AssignCut(std::u16string& out, std::u16string_view text, std::size_t limit) {
+  out.assign(text.substr(0, limit));
+}
 
 // A description: cut, then every degree sign turned into a blank (the
 // replacement keeps the length, so the order does not matter).
-std::u16string Description(const std::u16string& text) {
-  std::u16string out = Cut(text, 40);
+void AssignDescription(std::u16string& out, std::u16string_view text) {
+  AssignCut(out, text, 40);
   for (char16_t& c : out)
     if (c == kDegreeSign) c = u' ';
-  return out;
 }
 
 }  // namespace
 
-bool CWS_Zentravo::SetMaterial(const std::u16string& idcla, const std::u16string& matnr,
-                               const std::u16string& maktxIt, const std::u16string& maktxEn,
-                               const std::u16string& meins, double pesokg, double przpian,
-                               const std::u16string& eighthField, const std::u16string (&ztempo)[8]) {
+bool CWS_Zentravo::SetMaterial(std::u16string_view idcla, std::u16string_view matnr, std::u16string_view maktxIt,
+                               std::u16string_view maktxEn, std::u16string_view meins, double pesokg,
+                               double przpian, std::u16string_view eighthField,
+                               const std::u16string_view (&ztempo)[8]) {
   if (idcla.empty() || matnr.empty() || maktxIt.empty()) return false;
 
-  // Everything is made first and then moved in, so that running out of
+  // Everything is made first and then swapped in, so that running out of
   // memory half-way leaves the earlier material whole.
-  vqkMaterial next;
-  next.IDCLA = Cut(idcla, 5);
-  next.MATNR = Cut(matnr, 18);
-  next.MAKTX_IT = Description(maktxIt);
-  next.MAKTX_EN = Description(maktxEn);
-  next.MEINS = meins;
-  next.eighthField = Cut(eighthField, 22);
-  for (std::size_t i = 0; i < next.ZTEMPO.size(); ++i) next.ZTEMPO[i] = ztempo[i];
+  vqkMaterial& next = m_nextMaterial;
+  AssignCut(next.IDCLA, idcla, 5);
+  AssignCut(next.MATNR, matnr, 18);
+  AssignDescription(next.MAKTX_IT, maktxIt);
+  AssignDescription(next.MAKTX_EN, maktxEn);
+  next.MEINS.assign(meins);
+  AssignCut(next.eighthField, eighthField, 22);
+  for (std::size_t i = 0; i < next.ZTEMPO.size(); ++i) next.ZTEMPO[i].assign(ztempo[i]);
 
-  m_material.IDCLA = std::move(next.IDCLA);
-  m_material.MATNR = std::move(next.MATNR);
-  m_material.MAKTX_IT = std::move(next.MAKTX_IT);
-  m_material.MAKTX_EN = std::move(next.MAKTX_EN);
-  m_material.MEINS = std::move(next.MEINS);
-  m_material.PESOKG = pesokg;
-  m_material.PRZPIAN = przpian;
-  m_material.eighthField = std::move(next.eighthField);
-  m_material.ZTEMPO = std::move(next.ZTEMPO);
+  vqkMaterial& m = m_material;
+  m.IDCLA.swap(next.IDCLA);
+  m.MATNR.swap(next.MATNR);
+  m.MAKTX_IT.swap(next.MAKTX_IT);
+  m.MAKTX_EN.swap(next.MAKTX_EN);
+  m.MEINS.swap(next.MEINS);
+  m.PESOKG = pesokg;
+  m.PRZPIAN = przpian;
+  m.eighthField.swap(next.eighthField);
+  m.ZTEMPO.swap(next.ZTEMPO);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ordered_list.h"
 #include "service/bom_records.h"
@@ -24,9 +25,9 @@ class CWS_Zentravo {
   CWS_Zentravo& operator=(const CWS_Zentravo&) = delete;
 
   // Material input.
-  bool SetMaterial(const std::u16string& idcla, const std::u16string& matnr, const std::u16string& maktxIt,
-                   const std::u16string& maktxEn, const std::u16string& meins, double pesokg, double przpian,
-                   const std::u16string& eighthField, const std::u16string (&ztempo)[8]);
+  bool SetMaterial(std::u16string_view idcla, std::u16string_view matnr, std::u16string_view maktxIt,
+                   std::u16string_view maktxEn, std::u16string_view meins, double pesokg, double przpian,
+                   std::u16string_view eighthField, const std::u16string_view (&ztempo)[8]);
   void ClearMaterial();
   void BuildMaterialParam();
 
@@ -53,6 +54,11 @@ class CWS_Zentravo {
   Settings m_settings;
   std::unique_ptr<CSOAPManager> m_materialManager;
   std::unique_ptr<CSOAPManager> m_bomManager;
+
+ private:
+  // The record SetMaterial makes before it swaps it in; the storage of the
+  // one swapped out serves the next line.
+  vqkMaterial m_nextMaterial;
 };
 
 // The library's one service object (defined with the library's static objects).

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -88,8 +91,45 @@ void AppendEscapedXml(std::u16string& out, std::u16string_view text) {
   out.append(text.data() + start, text.size() - start);
 }
 
+namespace {
+
+// The usual quantity or price, written without the general algorithm: with
+// 64 bits of mantissa, value * 10^decimals is exact for a double below 2^50
+// and 0 to 3 decimals, so rounding it half to even gives the digits printf
+// gives. False where that does not hold; the caller then takes to_chars.
+bool AppendSmallFixed(std::u16string& out, double value, int decimals) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) {
+    return false;
+  } else {
+    if (decimals < 0 || decimals > 3 || !(value < 1e15)) return false;
+    static constexpr long double kScale[] = {1, 10, 100, 1000};
+    const long double scaled = static_cast<long double>(value) * kScale[decimals];
+    const long double whole = std::floor(scaled);
+    uint64_t n = static_cast<uint64_t>(whole);
+    const long double rest = scaled - whole;
+    if (rest > 0.5L || (rest == 0.5L && (n & 1) != 0)) ++n;
+    char digits[24];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0 || count <= decimals);  // at least one digit before the point
+    char16_t text[32];
+    std::size_t length = 0;
+    for (int i = count - 1; i >= 0; --i) {
+      if (i == decimals - 1) text[length++] = u'.';
+      text[length++] = static_cast<char16_t>(digits[i]);
+    }
+    out.append(text, length);
+    return true;
+  }
+}
+
+}  // namespace
+
 void AppendPositiveFixed(std::u16string& out, double value, int decimals) {
   if (!(value > 0)) return;
+  if (AppendSmallFixed(out, value, decimals)) return;
   // The largest double in fixed form has 309 digits before the point.
   char buffer[400];
   const std::to_chars_result r =
@@ -105,10 +145,17 @@ void AppendTextElement(std::u16string& out, std::u16string_view name, std::u16st
     AppendTag(out, name, true);
     return;
   }
-  // The usual field: nothing to escape, so the element is one block.
-  const std::size_t at = out.size();
-  out.resize(at + 2 * name.size() + text.size() + 5);
-  char16_t* p = &out[at];
+  // The usual field: nothing to escape, so the element is one block, put
+  // together on the stack when short and appended at once.
+  char16_t block[128];
+  const std::size_t n = 2 * name.size() + text.size() + 5;
+  char16_t* p = block;
+  if (n > sizeof block / sizeof block[0]) {
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    p = &out[at];
+  }
+  char16_t* const start = p;
   *p++ = u'<';
   p = std::copy(name.begin(), name.end(), p);
   *p++ = u'>';
@@ -117,6 +164,7 @@ void AppendTextElement(std::u16string& out, std::u16string_view name, std::u16st
   *p++ = u'/';
   p = std::copy(name.begin(), name.end(), p);
   *p = u'>';
+  if (start == block) out.append(block, n);
 }
 
 void AppendNumberElement(std::u16string& out, std::u16string_view name, double value, int decimals) {

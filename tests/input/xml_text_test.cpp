@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "service/xml_text.h"
 #include "tests/input/comma_locale.h"
@@ -67,6 +69,33 @@ TEST(AppendPositiveFixed, WritesWhatPrintfWritesUnderTheCLocale) {
       char expected[400];
       std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
       EXPECT_EQ(Fixed(value, decimals), expected) << value;
+    }
+  }
+}
+
+// Quantities and prices of up to 15 digits take a shorter road than the
+// general one: its digits must be printf's for every magnitude, at the ties
+// (eighths are exact, so k/8 at two decimals ends in exactly 5) and at the
+// edge where the short road ends.
+TEST(AppendPositiveFixed, TheShortRoadWritesWhatPrintfWrites) {
+  ThreadLocale c("C");
+  std::vector<double> values = {1e15, std::nextafter(1e15, 0.0), 999999999999999.9, 0.5, 1.5, 2.5, 0.05, 0.005};
+  for (int k = 1; k < 400; ++k) values.push_back(k / 8.0);
+  std::mt19937_64 random(20261227);
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_int_distribution<int>(-8, 16)(random));
+    values.push_back(std::uniform_real_distribution<double>(0, 1)(random) * magnitude);
+    values.push_back(std::round(std::uniform_real_distribution<double>(0, 1e6)(random)) / 1000);
+  }
+  for (double value : values) {
+    for (int decimals : {0, 2, 3}) {
+      char expected[400];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+      if (Fixed(value, decimals) != expected) {
+        ADD_FAILURE() << std::hexfloat << value << " %." << decimals << "f: " << Fixed(value, decimals) << " vs "
+                      << expected;
+        return;
+      }
     }
   }
 }
