@@ -328,13 +328,27 @@ bool IsAscii(std::string_view bytes) {
   for (; n >= 16; p += 16, n -= 16)
     if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) != 0) return false;
 #endif
+  // The rest, and most property texts whole, are under 16 bytes: two words
+  // that may overlap test them without a loop.
   uint64_t any = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    any |= w;
+  for (; n >= 16; p += 16, n -= 16) {
+    uint64_t w[2];
+    std::memcpy(w, p, 16);
+    any |= w[0] | w[1];
   }
-  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    any |= a | b;
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    any |= a | b;
+  } else {
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  }
   return (any & 0x8080808080808080ull) == 0;
 }
 

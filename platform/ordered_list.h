@@ -17,10 +17,14 @@ class OrderedList {
   void AddTail(const T& element) { items_.push_back(element); }
   void AddTail(T&& element) { items_.push_back(std::move(element)); }
   void RemoveHead() { items_.pop_front(); }
-  // Empties the list element by element, as the clear calls do.
+  // Empties the list element by element, as the clear calls do. A list
+  // that was long (a bill of material of many components) gives its block
+  // map back too; a short one keeps its one block for the next elements, as
+  // a send loop clears and refills the same few.
   void RemoveAll() {
+    const bool wasLong = items_.size() > kKeptElements;
     while (!items_.empty()) items_.pop_front();
-    items_.shrink_to_fit();
+    if (wasLong) items_.shrink_to_fit();
   }
   std::size_t GetCount() const { return items_.size(); }
   bool IsEmpty() const { return items_.empty(); }
@@ -31,6 +35,7 @@ class OrderedList {
   const_iterator end() const { return items_.end(); }
 
  private:
+  static constexpr std::size_t kKeptElements = 256;
   std::deque<T> items_;
 };
 
