@@ -6,6 +6,10 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
 
@@ -42,16 +46,29 @@ std::u16string WidenInputLine(const char* line) {
 InputFieldViews SplitInputFieldViews(std::u16string_view text, std::size_t count) {
   InputFieldViews fields{};
   if (count > kMaxInputFields) count = kMaxInputFields;
-  std::size_t p = 0;
-  for (std::size_t k = 0; k < count && p < text.size(); ++k) {
-    const std::size_t i = text.find(u';', p);
-    if (i == std::u16string_view::npos) {
-      fields[k] = text.substr(p);
-      break;
-    }
-    fields[k] = text.substr(p, i - p);
-    p = i + 1;
+  // Field k is what stands between the k-th and the (k+1)-th ";".
+  std::size_t k = 0;
+  std::size_t start = 0;
+  auto cut = [&](std::size_t at) {
+    fields[k++] = text.substr(start, at - start);
+    start = at + 1;
+  };
+  const char16_t* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Eight units at a time: the mask has two bits for each ";".
+  const __m128i semicolon = _mm_set1_epi16(u';');
+  for (; i + 8 <= n && k < count; i += 8) {
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), semicolon)));
+    for (; mask != 0 && k < count; mask &= mask - 1, mask &= mask - 1)
+      cut(i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2);
   }
+#endif
+  for (; i < n && k < count; ++i)
+    if (p[i] == u';') cut(i);
+  if (k < count) fields[k] = text.substr(start);
   return fields;
 }
 

@@ -44,6 +44,26 @@ TEST(SplitInputFields, CutsAtEverySemicolonIntoExactlyNFields) {
   }
 }
 
+// A line is searched for ";" eight units at a time: a separator at any
+// place in or across a block, and a count that ends inside a block.
+TEST(SplitInputFields, SeparatorsAtEveryPlaceOfALongLine) {
+  for (std::size_t fieldsInLine = 1; fieldsInLine < 12; ++fieldsInLine) {
+    for (std::size_t width = 0; width < 10; ++width) {
+      std::u16string line;
+      std::vector<std::u16string> all;
+      for (std::size_t f = 0; f < fieldsInLine; ++f) {
+        all.push_back(std::u16string((width + f) % 9, static_cast<char16_t>(u'a' + f)));
+        line += (f == 0 ? u"" : u";") + all.back();
+      }
+      for (std::size_t count = 1; count <= 16; ++count) {
+        std::vector<std::u16string> expected(count);
+        for (std::size_t f = 0; f < count && f < all.size(); ++f) expected[f] = all[f];
+        EXPECT_EQ(SplitInputFields(line, count), expected) << ::testing::PrintToString(line) << " count " << count;
+      }
+    }
+  }
+}
+
 TEST(WidenInputLine, NullAndEmptyLinesAreEmpty) {
   EXPECT_EQ(WidenInputLine(nullptr), u"");
   EXPECT_EQ(WidenInputLine(""), u"");
