@@ -1,8 +1,10 @@
 // The exported send and preview calls: run a pipeline, write the result line
 // first and then the answer packet (or the error text), return -1 for a
 // failed exchange or a TYPE of exactly "E".
+#include <algorithm>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "platform/module_state.h"
 #include "service/output_buffer.h"
@@ -11,20 +13,30 @@
 
 namespace {
 
-// "%d;%s;%s;%s;%s"
-std::u16string ResultLine(const SendResult& r) {
+// "%d;%s;%s;%s;%s", written into the caller's buffer; put together on the
+// stack, as the usual line (a few short fields) fits.
+void CopyResultLine(const SendResult& r, char* buffer) {
   const std::string ok = std::to_string(r.ok);
-  std::u16string line(ok.begin(), ok.end());
-  line.reserve(line.size() + 4 + r.TYPE.size() + r.ID.size() + r.NUMBER.size() + r.MESSAGE.size());
-  for (const std::u16string* field : {&r.TYPE, &r.ID, &r.NUMBER, &r.MESSAGE}) {
-    line += u';';
-    line += *field;
+  const std::u16string* fields[] = {&r.TYPE, &r.ID, &r.NUMBER, &r.MESSAGE};
+  std::size_t size = ok.size();
+  for (const std::u16string* field : fields) size += 1 + field->size();
+  char16_t stack[512];
+  std::u16string heap;
+  char16_t* line = stack;
+  if (size > sizeof stack / sizeof stack[0]) {
+    heap.resize(size);
+    line = &heap[0];
   }
-  return line;
+  char16_t* p = std::copy(ok.begin(), ok.end(), line);
+  for (const std::u16string* field : fields) {
+    *p++ = u';';
+    p = std::copy(field->begin(), field->end(), p);
+  }
+  CopyToCallerBuffer(std::u16string_view(line, size), buffer);
 }
 
 int HandOut(const SendResult& result, const CSOAPManager& manager, char* packetOrError, char* resultLine) {
-  CopyToCallerBuffer(ResultLine(result), resultLine);
+  CopyResultLine(result, resultLine);
   if (result.ok == 0) {
     CopyToCallerBuffer(result.MESSAGE, packetOrError);
     return -1;

@@ -4,7 +4,7 @@
 
 #include "platform/codepage.h"
 
-void CopyToCallerBuffer(const std::u16string& text, char* buffer) {
+void CopyToCallerBuffer(std::u16string_view text, char* buffer) {
   if (buffer == nullptr) return;
   platform::NarrowToCodePageBounded(text, buffer, kOutputBufferSize);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 inline constexpr std::size_t kOutputBufferSize = 67072;
 
@@ -13,7 +14,7 @@ inline constexpr std::size_t kOutputBufferSize = 67072;
 inline constexpr std::size_t kOutputPrefixBytes = 4 * kOutputBufferSize;
 
 // Writes `text` into `buffer` (kOutputBufferSize bytes); a null buffer is skipped.
-void CopyToCallerBuffer(const std::u16string& text, char* buffer);
+void CopyToCallerBuffer(std::u16string_view text, char* buffer);
 
 // The same for a zero-terminated text already in the calling thread's code
 // page (a packet as the kit hands it out); a null text writes an empty one.

@@ -13,25 +13,28 @@ constexpr char16_t kMaterialAnswer[] = u"Z_VQK_WS_MATERIALResponse";
 // This service answers under its own element name, not the method's.
 constexpr char16_t kBomAnswer[] = u"Z_VQK_WS_BOMResponse";
 
-// "/Envelope/Body/%s/ET_RETURN/item/%s", one text reused for the four fields.
-class AnswerPath {
- public:
-  explicit AnswerPath(std::u16string_view answerElement) {
-    constexpr std::u16string_view head = u"/Envelope/Body/", tail = u"/ET_RETURN/item/";
-    path_.reserve(head.size() + answerElement.size() + tail.size() + 8);  // one allocation for the four paths
-    path_.append(head).append(answerElement).append(tail);
-    stem_ = path_.size();
+// "/Envelope/Body/%s/ET_RETURN/item/%s" for the four fields of one service's
+// answer: the same for every send, so made once.
+struct AnswerPaths {
+  explicit AnswerPaths(std::u16string_view answerElement) {
+    const std::u16string stem = u"/Envelope/Body/" + std::u16string(answerElement) + u"/ET_RETURN/item/";
+    type = stem + u"TYPE";
+    id = stem + u"ID";
+    number = stem + u"NUMBER";
+    message = stem + u"MESSAGE";
   }
-  const std::u16string& Of(const char16_t* field) {
-    path_.resize(stem_);
-    path_ += field;
-    return path_;
-  }
-
- private:
-  std::u16string path_;
-  std::size_t stem_ = 0;
+  std::u16string type, id, number, message;
 };
+
+const AnswerPaths& MaterialAnswerPaths() {
+  static const AnswerPaths paths(kMaterialAnswer);
+  return paths;
+}
+
+const AnswerPaths& BomAnswerPaths() {
+  static const AnswerPaths paths(kBomAnswer);
+  return paths;
+}
 
 using BuildParam = void (CWS_Zentravo::*)();
 
@@ -52,7 +55,7 @@ bool BuildPackage(CWS_Zentravo& service, CSOAPManager& manager, const std::u16st
 }
 
 SendResult Send(CWS_Zentravo& service, CSOAPManager& manager, const std::u16string& url,
-                const std::u16string& method, BuildParam buildParam, const char16_t* answerElement) {
+                const std::u16string& method, BuildParam buildParam, const AnswerPaths& path) {
   SendResult result;
   if (!BuildPackage(service, manager, url, method, buildParam) || !manager.SendRequest()) {
     result.ok = 0;
@@ -61,11 +64,10 @@ SendResult Send(CWS_Zentravo& service, CSOAPManager& manager, const std::u16stri
   }
   result.ok = 1;
   // A failed query stops nothing: its error text becomes that field's value.
-  AnswerPath path(answerElement);
-  result.TYPE = manager.GetResponseXQuery(path.Of(u"TYPE"));
-  result.ID = manager.GetResponseXQuery(path.Of(u"ID"));
-  result.NUMBER = manager.GetResponseXQuery(path.Of(u"NUMBER"));
-  result.MESSAGE = manager.GetResponseXQuery(path.Of(u"MESSAGE"));
+  result.TYPE = manager.GetResponseXQuery(path.type);
+  result.ID = manager.GetResponseXQuery(path.id);
+  result.NUMBER = manager.GetResponseXQuery(path.number);
+  result.MESSAGE = manager.GetResponseXQuery(path.message);
   return result;
 }
 
@@ -79,12 +81,12 @@ void CWS_Zentravo::AddRfcNamespace() {
 
 SendResult CWS_Zentravo::SendMaterialRequest() {
   return Send(*this, *m_materialManager, m_settings.WS_MATERIAL_URL, m_settings.WS_METHOD,
-              &CWS_Zentravo::BuildMaterialParam, kMaterialAnswer);
+              &CWS_Zentravo::BuildMaterialParam, MaterialAnswerPaths());
 }
 
 SendResult CWS_Zentravo::SendBOMRequest() {
   return Send(*this, *m_bomManager, m_settings.WS_BOM_URL, m_settings.WS_BOM_METHOD, &CWS_Zentravo::BuildBOMParam,
-              kBomAnswer);
+              BomAnswerPaths());
 }
 
 std::u16string CWS_Zentravo::BuildBOMPackage(std::size_t maxBytes) {
