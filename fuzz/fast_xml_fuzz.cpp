@@ -1,7 +1,8 @@
 // Fuzz target: the kit's fast XML reader against libxml2. What it accepts
 // (as a document, or as content with fixed namespaces in scope) libxml2 must
 // accept and read into the same tree; the kit's copy of libxml2's tree must
-// match it too. Inputs are checked raw and as xml_generator.h's XML.
+// match it too. Inputs are checked raw and as xml_generator.h's XML, the
+// content also shifted by a few bytes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // interplay of scopes, and keep the run rate up.
   const std::size_t pieces = size < 300 ? size : 300;
   CheckDocument(xmlgen::GenerateDocument(data, pieces));
-  CheckContent(xmlgen::Generate(data, pieces));
+  const std::string content = xmlgen::Generate(data, pieces);
+  CheckContent(content);
+  // The same after 1 to 39 more bytes, so that each piece also meets the
+  // other places in the fast reader's 16-byte blocks.
+  if (size != 0 && data[0] % 40 != 0) CheckContent(std::string(data[0] % 40, 'x') + content);
   return 0;
 }

@@ -16,7 +16,9 @@ inline std::string Generate(const uint8_t* data, std::size_t size) {
   // Mostly names bound in the fuzz target's scope (p, urn, soapenv), some
   // bound only by attributes below (q, r), a few never.
   static const char* const kNames[] = {"a", "p:b", "urn:item", "soapenv:Envelope", "d.e-f_1", "p:a", "b", "E",
-                                       "_", "a1", "ET_RETURN", "q:c", "r:s", "n0:Z_RESPONSE", "xml:x", "xmlns:z"};
+                                       "_", "a1", "ET_RETURN", "q:c", "r:s", "n0:Z_RESPONSE", "xml:x", "xmlns:z",
+                                       // about the 16 bytes the fast reader reads a short element from
+                                       "MESSAGE_V1_LON", "MESSAGE_V1_LONG", "LOG_MSG_NO_LONG1", "p:PARAMETER_EXTRA"};
   static const char* const kAttributes[] = {
       " xmlns:p=\"urn:p\"", " xmlns:q=\"http://q.example:8080/x/\"", " xmlns=\"urn:d\"", " xmlns=\"\"",
       " p:x=\"1\"", " q:x='2'", " x=\"v\"", " x='\"'", " xmlns:p=\"\"", " xml:lang=\"en\"", " xmlns:p=\"urn:q\"",
@@ -27,7 +29,8 @@ inline std::string Generate(const uint8_t* data, std::size_t size) {
   static const char* const kPlain[] = {
       "t", " ", "\r\n", "\r", "\n", "\t", "&amp;", "&lt;&gt;&quot;&apos;", "&#13;", "&#xD;", "&#x10FFFF;", "&#65;",
       "]]", "]", ">", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x7F", "<!--c-->", "<!-- - -->", "<!---->",
-      "<![CDATA[x]]>", "<![CDATA[\r\n]]]]>", "<![CDATA[<&>\r]]>", "x y", "0.25", "\xEF\xB7\x90"};
+      "<![CDATA[x]]>", "<![CDATA[\r\n]]]]>", "<![CDATA[<&>\r]]>", "x y", "0.25", "\xEF\xB7\x90",
+      "Wood screw 4x40"};
   static const char* const kEdges[] = {
       "&#0;", "&#xD800;", "&#X41;", "&nbsp;", "]]>", "x]]]>", "\xED\xA0\x80", "\xEF\xBF\xBE", "\xC0\xAF", "\x01",
       "<!-- -- -->", "<!-- --->", "<?pi x?>", "&", "<", "\xEF\xBB\xBF", "<![CDATA[x", "<!DOCTYPE a>", "\xC3", "&#x110000;"};

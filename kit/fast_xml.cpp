@@ -1,7 +1,7 @@
-// The strict reader behind fast_xml.h: one pass over the bytes, names and
-// values as views into the text, no allocation of its own. Its subset is
-// kept small on purpose (ASCII names, plain attribute values, the five
-// predefined entities, UTF-8 only); every other construct is declined.
+// The strict reader behind fast_xml.h: one pass over the bytes (16 at a
+// time with SSE2), names as views into the text, no allocation of its own.
+// Its subset is kept small on purpose (ASCII names, plain attribute values,
+// the five predefined entities, UTF-8); every other construct is declined.
 #include "fast_xml.h"
 
 #include "platform/codepage.h"
@@ -9,6 +9,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace soapkit {
 
@@ -89,6 +93,91 @@ inline __attribute__((always_inline)) const Byte* ScanTo(const Byte* p, const By
   return p;
 }
 
+#if defined(__SSE2__)
+// The same classes for 16 bytes at once: one bit per byte that a scan
+// stops at. Each must mark exactly the bytes its class in the table marks.
+template <Byte bits>
+unsigned BlockStops(__m128i v);
+
+__m128i Bytes(char c) { return _mm_set1_epi8(c); }
+__m128i Load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+unsigned Mask(__m128i marked) { return static_cast<unsigned>(_mm_movemask_epi8(marked)); }
+
+// Bytes from lo to hi (unsigned): moved so that lo becomes -128, then one
+// signed compare.
+__m128i InRange(__m128i v, Byte lo, Byte hi) {
+  const __m128i moved = _mm_add_epi8(v, Bytes(static_cast<char>(0x80 - lo)));
+  return _mm_cmplt_epi8(moved, Bytes(static_cast<char>(-128 + (hi - lo) + 1)));
+}
+
+// Bytes below 0x20 or from 0x80, which are negative as signed bytes.
+__m128i ControlOrHigh(__m128i v) { return _mm_cmplt_epi8(v, Bytes(0x20)); }
+
+// All but the plain bytes: 0x20 to 0x7F (positive above 0x1F), TAB and
+// LF, less the markup bytes.
+template <>
+inline unsigned BlockStops<kTextStop>(__m128i v) {
+  const __m128i plain = _mm_or_si128(_mm_cmpgt_epi8(v, Bytes(0x1F)), InRange(v, '\t', '\n'));
+  const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes('<')), _mm_cmpeq_epi8(v, Bytes('&'))),
+                                      _mm_cmpeq_epi8(v, Bytes(']')));
+  return Mask(_mm_andnot_si128(markup, plain)) ^ 0xFFFFu;
+}
+
+// All but the name characters: letters of either case, '-' to '9' but
+// '/', and '_'.
+template <>
+inline unsigned BlockStops<kNameStop>(__m128i v) {
+  const __m128i letter = InRange(_mm_or_si128(v, Bytes(0x20)), 'a', 'z');
+  const __m128i digitDashDot = _mm_andnot_si128(_mm_cmpeq_epi8(v, Bytes('/')), InRange(v, '-', '9'));
+  return Mask(_mm_or_si128(_mm_or_si128(letter, digitDashDot), _mm_cmpeq_epi8(v, Bytes('_')))) ^ 0xFFFFu;
+}
+
+template <>
+inline unsigned BlockStops<kValueStop>(__m128i v) {
+  const __m128i quote = _mm_or_si128(_mm_cmpeq_epi8(v, Bytes('"')), _mm_cmpeq_epi8(v, Bytes('\'')));
+  const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(v, Bytes('<')), _mm_cmpeq_epi8(v, Bytes('&')));
+  return Mask(_mm_or_si128(_mm_or_si128(quote, markup), ControlOrHigh(v)));
+}
+
+// ScanTo for runs longer than a block, 16 bytes at a time.
+template <Byte bits>
+__attribute__((noinline)) const Byte* LongScanTo(const Byte* p, const Byte* end) {
+  for (; end - p >= 16; p += 16) {
+    const unsigned stops = BlockStops<bits>(Load(p));
+    if (stops != 0) return p + __builtin_ctz(stops);
+  }
+  return ScanTo<bits>(p, end);
+}
+#endif
+
+// ScanTo by blocks of 16 bytes where SSE2 is at hand. Most runs fit in
+// one, which is tested inline; the last few bytes go byte by byte.
+template <Byte bits>
+inline __attribute__((always_inline)) const Byte* BlockScanTo(const Byte* p, const Byte* end) {
+#if defined(__SSE2__)
+  if (end - p >= 16) {
+    const unsigned stops = BlockStops<bits>(Load(p));
+    return stops != 0 ? p + __builtin_ctz(stops) : LongScanTo<bits>(p + 16, end);
+  }
+#endif
+  return ScanTo<bits>(p, end);
+}
+
+// Runs that the reader passes over unchanged, up to the first byte it has
+// to look at. Plain character data: ASCII, TAB and LF, but no other
+// control, no CR (folded with the LF after it) and none of < & ].
+inline __attribute__((always_inline)) const Byte* SkipPlainText(const Byte* p, const Byte* end) {
+  return BlockScanTo<kTextStop>(p, end);
+}
+// ASCII name characters.
+inline __attribute__((always_inline)) const Byte* SkipNameChars(const Byte* p, const Byte* end) {
+  return BlockScanTo<kNameStop>(p, end);
+}
+// An attribute value as written: printable ASCII but < & and quotes.
+inline __attribute__((always_inline)) const Byte* SkipValueChars(const Byte* p, const Byte* end) {
+  return BlockScanTo<kValueStop>(p, end);
+}
+
 // Equal bytes, for the short runs of names and literals.
 bool Same(const Byte* a, const char* b, std::size_t n) {
   for (; n >= 8; a += 8, b += 8, n -= 8) {
@@ -137,10 +226,16 @@ bool SkipCharacter(const Byte*& p, const Byte* end) {
 }
 
 // Equal names of `n` bytes at `a` (in an end tag) and `b` (in its start
-// tag, earlier in the same text, which ends at `end`), by words: the bytes
-// read past a short name lie inside the text and are masked off.
+// tag, earlier in the same text, which ends at `end`), by blocks or words:
+// the bytes read past a short name lie inside the text and are masked off.
 inline __attribute__((always_inline)) bool SameName(const Byte* a, const Byte* b, std::size_t n,
                                                     const Byte* end) {
+#if defined(__SSE2__)
+  auto differing = [](const Byte* x, const Byte* y) { return Mask(_mm_cmpeq_epi8(Load(x), Load(y))) ^ 0xFFFFu; };
+  for (; n > 16; a += 16, b += 16, n -= 16)
+    if (differing(a, b) != 0) return false;
+  if (end - a >= 16) return (differing(a, b) & ((1u << n) - 1)) == 0;
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   for (; n >= 8; a += 8, b += 8, n -= 8) {
     std::uint64_t x, y;
@@ -277,7 +372,7 @@ class Reader {
   bool Document(std::string& encoding) {
     if (Left() >= 5 && Same(p_, "<?xml", 5) && !XmlDeclaration(encoding)) return false;
     if (!Misc() || Left() < 2 || *p_ != '<' || !Is(p_[1], kNameStart)) return false;
-    return Content(true) && Misc() && p_ == end_;
+    return Content<true>() && Misc() && p_ == end_;
   }
 
   bool Fragment(const std::vector<NamespaceDecl>& inScope) {
@@ -289,7 +384,7 @@ class Reader {
     }
     baseDepth_ = 1;  // the element that holds the content
     depth_ = 1;
-    return Content(false) && depth_ == 1;
+    return Content<false>() && depth_ == 1;
   }
 
  private:
@@ -354,13 +449,13 @@ class Reader {
   // name running on into a third part or a non-ASCII character is declined.
   bool Name(QName& q) {
     const Byte* const start = p_;
-    const Byte* p = ScanTo<kNameStop>(p_ + 1, end_);
+    const Byte* p = SkipNameChars(p_ + 1, end_);
     q.prefixSize = 0;
     if (p < end_ && *p == ':') {
       q.prefixSize = static_cast<std::size_t>(p - start);
       ++p;
       if (p == end_ || !Is(*p, kNameStart)) return false;
-      p = ScanTo<kNameStop>(p + 1, end_);
+      p = SkipNameChars(p + 1, end_);
       if (p < end_ && *p == ':') return false;
     }
     if (p < end_ && *p >= 0x80) return false;
@@ -383,7 +478,7 @@ class Reader {
     const Byte* const start = p_ + 1;
     const Byte* p = start;
     while (true) {
-      p = ScanTo<kValueStop>(p, end_);
+      p = SkipValueChars(p, end_);
       if (p == end_) return false;
       if (*p == quote) break;
       if (*p == '"' || *p == '\'') {
@@ -551,7 +646,7 @@ class Reader {
     const Byte* piece = p_;
     const Byte* p = p_;
     while (true) {
-      p = ScanTo<kTextStop>(p, end_);
+      p = SkipPlainText(p, end_);
       if (p == end_ || *p == '<') break;
       const Byte c = *p;
       if (c >= 0x80) {
@@ -654,27 +749,79 @@ class Reader {
     return true;
   }
 
+#if defined(__SSE2__)
+  // The commonest start tags, `<name>` and `<name/>` with a name of at most
+  // 15 ASCII name characters (no prefix, no attributes), read from the 16
+  // bytes after the '<'. Those mostly hold the text after the tag too, and
+  // often the "</" of a leaf's end tag, which closes the element here.
+  // Needs p at the '<' of a name, kTagRoom bytes ahead, room on the stack
+  // and no default namespace in scope. Returns where reading goes on (with
+  // the element on the stack if it is still open), or null when the tag
+  // has another form: nothing is read then, and `nameEnd` is where the name
+  // stops if the block held it.
+  static constexpr std::ptrdiff_t kTagRoom = 1 + 16 + 2 + 16;  // '<', the block, "</", the end tag's block
+  inline __attribute__((always_inline)) const Byte* SimpleStartTag(const Byte* p, Open*& top, std::size_t& run,
+                                                                   std::uint32_t scope, const Byte*& nameEnd) {
+    const Byte* const name = p + 1;
+    const __m128i block = Load(name);
+    const unsigned nameStops = BlockStops<kNameStop>(block);
+    if (nameStops == 0) return nullptr;
+    const unsigned size = static_cast<unsigned>(__builtin_ctz(nameStops));
+    nameEnd = name + size;
+    const Byte* const text = nameEnd + 1;
+    if (*nameEnd != '>') {
+      if (*nameEnd != '/' || *text != '>') return nullptr;
+      sink_.Close(sink_.Open(View(name, nameEnd), nullptr));
+      run = 0;
+      return text + 1;
+    }
+    const XmlTree::Index node = sink_.Open(View(name, nameEnd), nullptr);
+    const unsigned textStops = BlockStops<kTextStop>(block) >> (size + 1);
+    const Byte* const t = textStops != 0 ? text + __builtin_ctz(textStops) : name + 16;
+    sink_.Text(text, t);
+    // An end tag right after the text: its name and '>' against the start tag's.
+    const unsigned tag = (2u << size) - 1;
+    if (t[0] == '<' && t[1] == '/' && (Mask(_mm_cmpeq_epi8(Load(t + 2), block)) & tag) == tag) {
+      sink_.Close(node);
+      run = 0;
+      return t + size + 3;
+    }
+    *top++ = Open{name, node, size, scope};
+    run = static_cast<std::size_t>(t - text);
+    return t;
+  }
+#endif
+
   // Content up to the end of the document element (document) or of the
   // text (fragment). The usual steps (plain text, a start tag without
   // attributes, an end tag) are done here on local copies of the state;
   // the rest in the helpers, which work on the members.
-  bool Content(bool document) {
+  template <bool document>
+  bool Content() {
     const Byte* p = p_;
     const Byte* const end = end_;
-    int depth = depth_;
+    Open* top = open_ + depth_;  // above the innermost open element
+    Open* const base = open_ + baseDepth_;
     std::size_t run = run_;
     std::uint32_t scope = Scope();
     auto save = [&]() {
       p_ = p;
-      depth_ = depth;
+      depth_ = static_cast<int>(top - open_);
       run_ = run;
       SetScope(scope);
     };
+    // After a helper, which leaves the open elements as they are.
     auto load = [&]() {
       p = p_;
-      depth = depth_;
       run = run_;
       scope = Scope();
+    };
+    // Plain character data from p up to `q`.
+    auto plainText = [&](const Byte* q) {
+      sink_.Text(p, q);
+      run += static_cast<std::size_t>(q - p);
+      p = q;
+      return run < kMaxRun;
     };
     while (true) {
       if (p == end) {
@@ -682,12 +829,9 @@ class Reader {
         return !document;
       }
       if (*p != '<') {
-        const Byte* q = ScanTo<kTextStop>(p, end);
-        if (q != end && *q == '<') {
-          sink_.Text(p, q);
-          if ((run += static_cast<std::size_t>(q - p)) >= kMaxRun) return false;
-          p = q;
-        } else {
+        if (!plainText(SkipPlainText(p, end))) return false;
+        if (p == end) continue;
+        if (*p != '<') {
           save();
           if (!Text()) return false;
           load();
@@ -695,11 +839,24 @@ class Reader {
         }
       }
       // At '<', so p < end.
+      const Byte* nameEnd = nullptr;  // where a start tag's name stops, once known
+#if defined(__SSE2__)
+      if (end - p >= kTagRoom && Is(p[1], kNameStart) && scope <= 0xFFFF && top != open_ + kMaxDepth) {
+        if (const Byte* const after = SimpleStartTag(p, top, run, scope, nameEnd)) {
+          p = after;
+          if (document && top == base) {
+            save();
+            return true;
+          }
+          continue;
+        }
+      }
+#endif
       if (p + 1 == end) return false;
       const Byte next = p[1];
       if (next == '/') {
-        if (depth == baseDepth_) return false;
-        const Open& e = open_[--depth];
+        if (top == base) return false;
+        const Open& e = *--top;
         const Byte* q = p + 2;
         if (static_cast<std::size_t>(end - q) <= e.size || !SameName(q, e.name, e.size, end)) return false;
         q += e.size;
@@ -711,24 +868,26 @@ class Reader {
         sink_.Close(e.node);
         scope = e.scope;
         run = 0;
-        if (document && depth == baseDepth_) {
+        if (document && top == base) {
           save();
           return true;
         }
       } else if (Is(next, kNameStart)) {
         // The element's name, NCName or NCName:NCName, ASCII only.
         const Byte* const name = p + 1;
-        const Byte* q = ScanTo<kNameStop>(name + 1, end);
+        const Byte* q = nameEnd != nullptr ? nameEnd : SkipNameChars(name + 1, end);
+        if (q == end) return false;
         std::size_t prefixSize = 0;
-        if (q != end && *q == ':') {
+        if (*q == ':') {
           prefixSize = static_cast<std::size_t>(q - name);
           ++q;
           if (q == end || !Is(*q, kNameStart)) return false;
-          q = ScanTo<kNameStop>(q + 1, end);
-          if (q != end && *q == ':') return false;
+          q = SkipNameChars(q + 1, end);
+          if (q == end || *q == ':') return false;
         }
-        if (q == end || *q >= 0x80 || static_cast<std::size_t>(q - name) > kMaxName) return false;
-        const QName qname{Span{reinterpret_cast<const char*>(name), static_cast<std::size_t>(q - name)}, prefixSize};
+        const std::size_t size = static_cast<std::size_t>(q - name);
+        if (size > kMaxName) return false;
+        const QName qname{Span{reinterpret_cast<const char*>(name), size}, prefixSize};
         const std::uint32_t outer = scope;
         bool empty = false;
         if (*q == '>') {
@@ -737,6 +896,7 @@ class Reader {
           p = q + 2;
           empty = true;
         } else {
+          if (*q >= 0x80) return false;  // a name going on beyond ASCII
           save();
           p_ = q;
           const TagEnd tagEnd = Attributes();
@@ -749,18 +909,18 @@ class Reader {
           SetScope(scope);
           if (!Resolve(qname, ns)) return false;
         }
-        if (depth == kMaxDepth) return false;
+        if (top == open_ + kMaxDepth) return false;
         const XmlTree::Index node = sink_.Open(qname.Local(), ns);
         run = 0;
         if (empty) {
           sink_.Close(node);
           scope = outer;
-          if (document && depth == baseDepth_) {
+          if (document && top == base) {
             save();
             return true;
           }
         } else {
-          open_[depth++] = Open{name, node, static_cast<std::uint32_t>(q - name), outer};
+          *top++ = Open{name, node, static_cast<std::uint32_t>(size), outer};
         }
       } else if (next == '!') {
         save();

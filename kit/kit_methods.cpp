@@ -79,7 +79,7 @@ int KitObject::Do(int method, int count, void** args, int* lengths) {
 int KitObject::AddNamespace(std::string prefix, std::string uri) {
   if (!IsXmlName(prefix))
     return Fail(SOAPKIT_ERR_ARGUMENT, "namespace prefix \"" + prefix + "\" is not an XML name without a colon");
-  if (prefix == "xml" || prefix == "xmlns")
+  if (std::string_view(prefix) == "xml" || std::string_view(prefix) == "xmlns")
     return Fail(SOAPKIT_ERR_ARGUMENT, "namespace prefix \"" + prefix + "\" is reserved by XML");
   if (uri.empty()) return Fail(SOAPKIT_ERR_ARGUMENT, "namespace URI of prefix \"" + prefix + "\" is empty");
   if (!HasOnlyXmlChars(uri))

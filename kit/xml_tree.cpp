@@ -10,14 +10,6 @@ namespace {
 constexpr std::size_t kKeptNodes = 4096;
 constexpr std::size_t kKeptBytes = 64 * 1024;
 
-template <typename T>
-void ClearKeepingSmall(std::vector<T>& buffer, std::size_t keep) {
-  if (buffer.capacity() > keep)
-    std::vector<T>().swap(buffer);
-  else
-    buffer.clear();
-}
-
 std::string_view View(const xmlChar* text) {
   return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
@@ -25,19 +17,27 @@ std::string_view View(const xmlChar* text) {
 }  // namespace
 
 void XmlTree::Clear() {
-  ClearKeepingSmall(nodes_, kKeptNodes);
+  if (nodes_.size() > kKeptNodes) std::vector<Node>().swap(nodes_);
+  nodeRoom_ = static_cast<Index>(nodes_.size());
+  count_ = 0;
   names_.Clear(kKeptBytes);
   text_.Clear(kKeptBytes);
   uriCount_ = 1;
+}
+
+void XmlTree::GrowNodes() {
+  nodes_.resize(std::max<std::size_t>(64, nodes_.size() * 2));
+  nodeRoom_ = static_cast<Index>(nodes_.size());
 }
 
 XmlTree::Index XmlTree::InternUri(std::string_view uri) {
   for (std::size_t i = 1; i < uriCount_; ++i)
     if (uris_[i] == uri) return static_cast<Index>(i);
   // The strings of earlier documents are reused, so that a run of answers
-  // naming the same namespaces allocates nothing.
+  // naming the same namespaces allocates nothing (and mostly finds each
+  // already in its place).
   if (uriCount_ == uris_.size()) uris_.emplace_back();
-  uris_[uriCount_].assign(uri.data(), uri.size());
+  if (uris_[uriCount_] != uri) uris_[uriCount_].assign(uri.data(), uri.size());
   return static_cast<Index>(uriCount_++);
 }
 

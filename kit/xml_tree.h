@@ -37,7 +37,7 @@ class XmlTree {
   }
   void CloseElement(Index n) {
     nodes_[n].textEnd = static_cast<std::uint32_t>(text_.size);
-    nodes_[n].end = static_cast<Index>(nodes_.size());
+    nodes_[n].end = count_;
   }
   // For a reader of `source` that names elements by their place in it:
   // the source is copied once instead of name by name.
@@ -46,9 +46,10 @@ class XmlTree {
     names_.Append(source);
   }
   Index OpenElementAt(std::size_t nameOffset, std::size_t nameSize, Index uri) {
-    nodes_.push_back(Node{static_cast<std::uint32_t>(nameOffset), static_cast<std::uint32_t>(nameSize), uri,
-                          static_cast<std::uint32_t>(text_.size), 0, 0});
-    return static_cast<Index>(nodes_.size() - 1);
+    if (count_ == nodeRoom_) GrowNodes();
+    nodes_[count_] = Node{static_cast<std::uint32_t>(nameOffset), static_cast<std::uint32_t>(nameSize), uri,
+                          static_cast<std::uint32_t>(text_.size), 0, 0};
+    return count_++;
   }
   // Room for `bytes` of character data ahead, so that appending stays cheap.
   void ReserveText(std::size_t bytes) { text_.Reserve(bytes); }
@@ -60,10 +61,10 @@ class XmlTree {
   // The index of `uri` for OpenElement; never kNoUri.
   Index InternUri(std::string_view uri);
 
-  bool empty() const { return nodes_.empty(); }
-  std::size_t size() const { return nodes_.size(); }
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
   // The document element, or kNone.
-  Index Root() const { return nodes_.empty() ? kNone : 0; }
+  Index Root() const { return count_ == 0 ? kNone : 0; }
   Index FirstChild(Index n) const { return n + 1 < nodes_[n].end ? n + 1 : kNone; }
   // The first child element with this local name, or kNone.
   Index ChildNamed(Index parent, std::string_view local) const;
@@ -98,8 +99,32 @@ class XmlTree {
     }
     void Append(std::string_view bytes) {
       Reserve(bytes.size());
-      if (!bytes.empty()) std::memcpy(&storage[size], bytes.data(), bytes.size());
+      Copy(&storage[size], bytes.data(), bytes.size());
       size += bytes.size();
+    }
+    // Most texts are a few bytes, which two overlapping words copy more
+    // cheaply than a call to memcpy.
+    static void Copy(char* to, const char* from, std::size_t n) {
+      if (n > 16) {
+        std::memcpy(to, from, n);
+      } else if (n >= 8) {
+        CopyEnds<std::uint64_t>(to, from, n);
+      } else if (n >= 4) {
+        CopyEnds<std::uint32_t>(to, from, n);
+      } else if (n != 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+      }
+    }
+    // The first and the last word of n bytes, sizeof(Word) <= n <= 2 * sizeof(Word).
+    template <typename Word>
+    static void CopyEnds(char* to, const char* from, std::size_t n) {
+      Word first, last;
+      std::memcpy(&first, from, sizeof first);
+      std::memcpy(&last, from + n - sizeof last, sizeof last);
+      std::memcpy(to, &first, sizeof first);
+      std::memcpy(to + n - sizeof last, &last, sizeof last);
     }
     std::string_view View(std::size_t at, std::size_t n) const { return std::string_view(storage.data() + at, n); }
     void Clear(std::size_t keep) {
@@ -108,7 +133,13 @@ class XmlTree {
     }
   };
 
+  void GrowNodes();
+
+  // Nodes [0, count_) are the tree; the storage beyond stays allocated
+  // between documents, like that of the bytes below.
   std::vector<Node> nodes_;
+  Index count_ = 0;
+  Index nodeRoom_ = 0;  // nodes_.size(), at hand for OpenElementAt
   Bytes names_;
   Bytes text_;
   std::vector<std::string> uris_{std::string()};  // [0] for none; kept allocated

@@ -277,6 +277,203 @@ TEST_F(FastXmlTest, UnusualNamespacesInScopeAreLeftToLibxml2) {
   EXPECT_TRUE(soapkit::IsWellFormedContent(reader_, "<p:a/>", scopes[3], error)) << error;
 }
 
+// The reader takes most text, names and values 16 bytes at a time and reads
+// short leaf elements from one such block: every construct it treats apart
+// must come out the same wherever it falls in a block, across two, or at
+// the end of the text. Each '%' below becomes the same run of 0 to 40 'x'
+// (in text, inside names, inside values), which moves what follows it
+// through all those places.
+struct Shifted {
+  const char* what;
+  std::string pattern;
+  bool fast;     // read by the fast reader
+  bool libxml2;  // well-formed (documents only)
+};
+
+std::string Filled(const std::string& pattern, std::size_t run) {
+  std::string out;
+  for (char c : pattern) {
+    if (c == '%') out.append(run, 'x');
+    else out += c;
+  }
+  return out;
+}
+
+const std::vector<NamespaceDecl>& SoapScope() {
+  static const std::vector<NamespaceDecl> scope = {{"soapenv", "http://schemas.xmlsoap.org/soap/envelope/"},
+                                                   {"urn", "urn:sap-com:document:sap:rfc:functions"},
+                                                   {"p", "http://example.com/p"}};
+  return scope;
+}
+
+class ShiftedTextTest : public FastXmlTest {
+ protected:
+  // The text in a buffer of its own size, so that the sanitizers see any
+  // read past its end.
+  static std::string_view Exact(const std::string& text, std::vector<char>& buffer) {
+    buffer.assign(text.begin(), text.end());
+    return std::string_view(buffer.data(), buffer.size());
+  }
+
+  // Empty when the document reads as expected, else what went wrong.
+  std::string DocumentFault(const std::string& text, bool fast, bool wellFormed) {
+    XmlTree tree;
+    std::string encoding;
+    std::vector<char> buffer;
+    const bool read = soapkit::FastReadDocument(Exact(text, buffer), tree, encoding);
+    if (read != fast) return read ? "read by the fast reader" : "declined by the fast reader";
+    const XmlReader::Result libxml = reader_.Read(text, nullptr);
+    if ((libxml.doc != nullptr && !libxml.sawDoctype && libxml.nsWellFormed) != wellFormed)
+      return wellFormed ? "refused by libxml2: " + libxml.error : "well-formed for libxml2";
+    return read ? xmloracle::TreeDifference(tree, xmlDocGetRootElement(libxml.doc.get())) : "";
+  }
+
+  // The same for content, read inside an element declaring SoapScope().
+  std::string ContentFault(const std::string& content, bool fast) {
+    XmlTree tree;
+    const XmlTree::Index wrapper = tree.OpenElement("w", XmlTree::kNoUri);
+    std::vector<char> buffer;
+    const bool checked = soapkit::FastCheckContent(Exact(content, buffer), SoapScope());
+    const bool read = soapkit::FastReadContent(Exact(content, buffer), SoapScope(), tree);
+    if (checked != fast || read != fast) return checked ? "read by the fast reader" : "declined by the fast reader";
+    if (!read) return "";
+    tree.CloseElement(wrapper);
+    std::string whole = "<w";
+    for (const NamespaceDecl& ns : SoapScope()) whole += " xmlns:" + ns.prefix + "=\"" + ns.uri + "\"";
+    const XmlReader::Result libxml = reader_.Read(whole + ">" + content + "</w>", nullptr);
+    if (libxml.doc == nullptr) return "refused by libxml2: " + libxml.error;
+    return xmloracle::TreeDifference(tree, xmlDocGetRootElement(libxml.doc.get()));
+  }
+
+  // The text, then the same with a comment after it (before the root's end
+  // tag): the reader takes blocks only with room ahead, and treats the last
+  // bytes of a text apart.
+  static std::vector<std::string> NearAndFarFromTheEnd(const std::string& text) {
+    const std::string comment = "<!--" + std::string(40, 'c') + "-->";
+    const std::size_t rootEnd = text.size() >= 4 && text.compare(text.size() - 4, 4, "</r>") == 0 ? text.size() - 4
+                                                                                                 : text.size();
+    return {text, std::string(text).insert(rootEnd, comment)};
+  }
+
+  // The first text at which `fault` finds something, with it.
+  template <typename Fault>
+  static std::string FirstFault(const std::string& pattern, Fault fault) {
+    for (std::size_t run = 0; run <= 40; ++run) {
+      for (const std::string& text : NearAndFarFromTheEnd(Filled(pattern, run))) {
+        const std::string found = fault(text);
+        if (!found.empty()) return "run " + std::to_string(run) + ": " + found + "\ninput: " + Shown(text);
+      }
+    }
+    return "";
+  }
+};
+
+TEST_F(ShiftedTextTest, DocumentsReadTheSameAtEveryPlaceInABlock) {
+  const Shifted cases[] = {
+      {"plain text", "<r>%y</r>", true, true},
+      {"TAB and LF", "<r>%\t\n%</r>", true, true},
+      {"CR LF and CR", "<r>%\r\n%\r</r>", true, true},
+      {"references", "<r>%&amp;%&#x10FFFF;</r>", true, true},
+      {"']' and ']]'", "<r>%]%]]</r>", true, true},
+      {"']]>'", "<r>%]]></r>", false, false},
+      {"DEL", "<r>%\x7F</r>", true, true},
+      {"a control character", "<r>%\x1F</r>", false, false},
+      {"a zero byte", std::string("<r>%\0</r>", 9), false, false},
+      {"UTF-8 of two and four bytes", "<r>%\xC3\xA4%\xF0\x9F\x98\x80</r>", true, true},
+      {"UTF-8 cut short", "<r>%\xC3</r>", false, false},
+      {"U+FFFE", "<r>%\xEF\xBF\xBE</r>", false, false},
+      {"a bare '&'", "<r>%&</r>", false, false},
+      {"a comment and CDATA", "<r>%<!--c-->%<![CDATA[<]]></r>", true, true},
+
+      {"leaf elements", "<r><b>%</b>%<c>%</c></r>", true, true},
+      {"empty elements", "<r>%<b/>%<c/></r>", true, true},
+      {"an end tag with a blank", "<r><b>%</b ></r>", true, true},
+      {"an end tag of another name", "<r><b>%</c></r>", false, false},
+      {"an end tag of a longer name", "<r><b>%</bc></r>", false, false},
+      {"an element in a leaf's place", "<r><b>%<c/>%</b></r>", true, true},
+      {"a child named like the end tag", "<r><a%>t<ba%></ba%></a%></r>", true, true},
+      {"namespaces after a plain element", "<r xmlns:p=\"urn:p\"><a%><b%/></a%><p:c%/></r>", true, true},
+      {"a default namespace", "<r xmlns=\"urn:d\"><a%>t</a%><b xmlns=\"\"><c%>t</c%></b></r>", true, true},
+      {"a reference in a leaf", "<r><b>%&lt;%</b></r>", true, true},
+      {"a CR in a leaf", "<r><b>%\r%</b></r>", true, true},
+      {"UTF-8 in a leaf", "<r><b>%\xE2\x82\xAC%</b></r>", true, true},
+
+      {"names of every length", "<r><a%>t</a%><a%/><a%></a%></r>", true, true},
+      {"the other name characters", "<r><a%Z-._9>t</a%Z-._9></r>", true, true},
+      {"blanks after names", "<r><a% >t</a%\t><a%\r\n/></r>", true, true},
+      {"prefixes of every length", "<r xmlns:p%=\"urn:p\"><p%:a%>t</p%:a%></r>", true, true},
+      {"names starting with a digit or '-'", "<r><9%>t</9%><-%/></r>", false, false},
+      {"an empty name", "<r>%<>t</></r>", false, false},
+      {"an end tag one character short", "<r><a%b>t</a%></r>", false, false},
+      {"an end tag one character long", "<r><a%>t</a%b></r>", false, false},
+      {"an end tag differing at its end", "<r><a%b>t</a%c></r>", false, false},
+      {"a name going on beyond ASCII", "<r><a%\xC3\xA4>t</a%\xC3\xA4></r>", false, true},
+      {"a colon ending a name", "<r><a%:>t</a%:></r>", false, false},
+      {"a '/' not ending the tag", "<r><a%/x></r>", false, false},
+      {"DEL in a name", "<r><a%\x7F/></r>", false, false},
+
+      {"attribute values", "<r a=\"%y'%\" b='%\"%'/>", true, true},
+      {"long attribute names", "<r a%=\"1\" b%:c='2' xmlns:b%=\"urn:b\"/>", true, true},
+      {"UTF-8 in an attribute value", "<r a=\"%\xE2\x82\xAC\"/>", true, true},
+      {"a TAB in an attribute value", "<r a=\"%\t\"/>", false, true},
+      {"a reference in an attribute value", "<r a=\"%&amp;\"/>", false, true},
+      {"'<' in an attribute value", "<r a=\"%<\"/>", false, false},
+      {"a control in an attribute value", "<r a=\"%\x01\"/>", false, false},
+      {"a namespace URI", "<r xmlns:p=\"http://h%.example/%\"><p:a/></r>", true, true},
+  };
+  for (const Shifted& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ("", FirstFault(c.pattern,
+                             [&](const std::string& text) { return DocumentFault(text, c.fast, c.libxml2); }));
+  }
+}
+
+TEST_F(ShiftedTextTest, ContentReadsTheSameUpToTheLastByte) {
+  const Shifted cases[] = {
+      {"text", "%y", true, false},
+      {"a CR", "%\r", true, false},
+      {"']' and ']]'", "%]%]]", true, false},
+      {"UTF-8", "%\xE2\x82\xAC", true, false},
+      {"UTF-8 cut short", "%\xE2\x82", false, false},
+      {"a reference", "%&amp;", true, false},
+      {"a reference cut short", "%&amp", false, false},
+      {"a leaf", "%<b>%</b>", true, false},
+      {"an empty element", "%<b/>", true, false},
+      {"a leaf of a prefix in scope", "<p:a%>%</p:a%>", true, false},
+      {"a comment", "%<!--%-->", true, false},
+      {"an end tag cut short", "%<b>%</b", false, false},
+      {"a start tag cut short", "<a%", false, false},
+      {"an empty element cut short", "%<b/", false, false},
+  };
+  for (const Shifted& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ("", FirstFault(c.pattern, [&](const std::string& text) { return ContentFault(text, c.fast); }));
+  }
+}
+
+// One tree reads documents in turn, from both readers, whatever their
+// sizes: what a document leaves behind must not show in the next.
+TEST_F(FastXmlTest, OneTreeReadsDocumentsInTurn) {
+  std::string big = "<r>";
+  for (int i = 0; i < 5000; ++i) big += "<e>" + std::to_string(i) + "</e>";
+  big += "</r>";
+  const std::string documents[] = {big, "<a><b>y</b></a>", big, "<p:a xmlns:p=\"urn:p\">z<b/></p:a>", "<a/>"};
+  XmlTree tree;
+  for (const std::string& text : documents) {
+    for (bool fast : {true, false}) {
+      SCOPED_TRACE(text.substr(0, 20) + (fast ? " (fast)" : " (libxml2)"));
+      const XmlReader::Result read = reader_.Read(text, nullptr);
+      ASSERT_NE(nullptr, read.doc);
+      std::string encoding;
+      if (fast)
+        ASSERT_TRUE(soapkit::FastReadDocument(text, tree, encoding));
+      else
+        tree.Assign(*read.doc);
+      EXPECT_EQ("", xmloracle::TreeDifference(tree, xmlDocGetRootElement(read.doc.get())));
+    }
+  }
+}
+
 // What IsXmlName said before it had an ASCII path of its own.
 bool LibxmlNcName(const std::string& name) {
   if (name.empty() || name.size() > 1000 || name.find('\0') != std::string::npos) return false;
