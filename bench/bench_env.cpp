@@ -16,7 +16,7 @@ std::string LibraryPath() {
 }
 
 Environment::Environment(const Options& opts)
-    : options(opts), certificate(MakeTestCertificate(dir.path())), https(certificate.cert, certificate.key) {
+    : placement(opts.pinned), options(opts), certificate(MakeTestCertificate(dir.path())), https(certificate.cert, certificate.key) {
   http.SetAnswer(kMaterialPath, SuccessAnswer(kMaterialAnswerElement));
   http.SetAnswer(kBomPath, SuccessAnswer(kBomAnswerElement));
   https.SetAnswer(kMaterialPath, SuccessAnswer(kMaterialAnswerElement));
@@ -25,6 +25,7 @@ Environment::Environment(const Options& opts)
   lib = std::make_unique<testing_support::LoadedLibrary>(LibraryPath());
   if (lib->SendMaterial == nullptr || lib->BOM_GetResponsePackage == nullptr)
     throw BenchFailure("the loaded library lacks its exports");
+  placement.PinClient();
 }
 
 void LibrarySender::SendMaterial(const char* line) {

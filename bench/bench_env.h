@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/bench_server.h"
+#include "bench/cpu_placement.h"
 #include "bench/test_certificate.h"
 #include "tests/support/loaded_library.h"
 #include "tests/support/temp_dir.h"
@@ -23,6 +24,7 @@ inline constexpr char kBomPath[] = "/sap/bc/srt/rfc/sap/z_vqk_ws_document/223/z_
 struct Options {
   bool quick = false;
   bool sendOnly = false;  // --send: the figures over the wire alone
+  bool pinned = true;     // --unpinned: threads left to the scheduler
 };
 
 // Path of the library under test: VANTREL_BENCH_LIB when set, else the build's.
@@ -32,6 +34,7 @@ class Environment {
  public:
   explicit Environment(const Options& options);
 
+  const CpuPlacement placement;  // first: the servers below start on their CPU
   const Options options;
   testing_support::TempCurrentDir dir;
   CertificateFiles certificate;

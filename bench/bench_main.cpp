@@ -1,4 +1,4 @@
-// vantrel_bench [--quick] [--send] [--benchmark_...] | --profile WORKLOAD: measures
+// vantrel_bench [--quick] [--send] [--unpinned] [--benchmark_...] | --profile WORKLOAD: measures
 // the library against the limits of the wire and of plain copies and prints
 // one line per figure with its goal. Exits 0 when every figure was measured,
 // met or not; 1 when the benchmark itself could not run (scripts/bench.sh).
@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
       options.quick = true;
     else if (std::strcmp(argv[i], "--send") == 0)
       options.sendOnly = true;
+    else if (std::strcmp(argv[i], "--unpinned") == 0)
+      options.pinned = false;
     else if (std::strcmp(argv[i], bench::kProfileFlag) == 0 && i + 1 < argc)
       profile = argv[++i];
     else
@@ -40,8 +42,8 @@ int main(int argc, char** argv) {
     const double start = bench::Now();
     bench::Environment env(options);
     bench::Report report;
-    std::printf("== vantrel benchmark (%s mode), library %s\n", options.quick ? "quick" : "full",
-                bench::LibraryPath().c_str());
+    std::printf("== vantrel benchmark (%s mode), library %s; %s\n", options.quick ? "quick" : "full",
+                bench::LibraryPath().c_str(), env.placement.Describe().c_str());
     std::fflush(stdout);
     bench::RunSendFigures(env, report);
     if (!options.sendOnly) {

@@ -1,5 +1,6 @@
-// Figures over the wire. Rounds of the library and of its floor alternate,
-// and the medians are compared, so that drift on a noisy machine hits both.
+// Figures over the wire. Rounds of the library and of its floor run in
+// pairs, and the pairs' ratios are compared, so that drift on a noisy
+// machine hits both.
 #include "bench/send_figures.h"
 
 #include <libxml/parser.h>
@@ -88,12 +89,16 @@ void RunSendFigures(Environment& env, Report& report) {
   PlainClient curl(env.http.Url(kMaterialPath), request);
   curl.Post();
   if (curl.answer() != answer) throw BenchFailure("the plain client got another answer");
-  const int rounds = env.options.quick ? 5 : 15;
-  const int sends = env.options.quick ? 1000 : 2000;
-  std::vector<double> libRates, curlRates;
-  auto libRound = [&] { libRates.push_back(1 / PerCall(sends, [&] { sender.SendMaterial(kMaterialLine); })); };
-  auto curlRound = [&] { curlRates.push_back(1 / PerCall(sends, [&] { curl.Post(); })); };
-  for (int r = 0; r < rounds; ++r) {
+  // Short rounds in pairs, each pair's order alternating, and the figure the
+  // median of the pairs' ratios: a slow spell of a shared machine then falls
+  // on both sides of a pair rather than on one client's round.
+  const int pairs = env.options.quick ? 21 : 61;
+  const int sends = 250;
+  std::vector<double> libRates, curlRates, ratios;
+  for (int r = 0; r < pairs; ++r) {
+    double lib = 0, plain = 0;
+    auto libRound = [&] { lib = 1 / PerCall(sends, [&] { sender.SendMaterial(kMaterialLine); }); };
+    auto curlRound = [&] { plain = 1 / PerCall(sends, [&] { curl.Post(); }); };
     if (r % 2 == 0) {
       libRound();
       curlRound();
@@ -101,15 +106,17 @@ void RunSendFigures(Environment& env, Report& report) {
       curlRound();
       libRound();
     }
+    libRates.push_back(lib);
+    curlRates.push_back(plain);
+    ratios.push_back(lib / plain);
   }
-  const double libRate = Median(libRates), curlRate = Median(curlRates);
-  report.Add({"1", "send throughput: library / plain libcurl, same bytes", Fixed(libRate / curlRate, 2), ">= 0.90",
-              AtLeast(libRate / curlRate, 0.90),
-              "library " + MedianAndRange(libRates, 1, 0) + " sends/s, plain libcurl " +
-                  MedianAndRange(curlRates, 1, 0) + " posts/s (median (range) of " + std::to_string(rounds) +
-                  " rounds of " + std::to_string(sends) +
-                  "; request " + std::to_string(request.body.size()) + " B, answer " +
-                  std::to_string(answer.size()) + " B)"});
+  const double ratio = Median(ratios);
+  report.Add({"1", "send throughput: library / plain libcurl, same bytes", Fixed(ratio, 2), ">= 0.90",
+              AtLeast(ratio, 0.90),
+              "median of " + std::to_string(pairs) + " paired rounds of " + std::to_string(sends) +
+                  " (pair ratios " + MedianAndRange(ratios, 1, 2) + "); library " + MedianAndRange(libRates, 1, 0) +
+                  " sends/s, plain libcurl " + MedianAndRange(curlRates, 1, 0) + " posts/s; request " +
+                  std::to_string(request.body.size()) + " B, answer " + std::to_string(answer.size()) + " B"});
 
   report.Add({"2a", "TCP connections opened by 1,000 library sends", std::to_string(accepted), "= 1",
               accepted == 1 && ports == 1 ? Figure::Verdict::Holds : Figure::Verdict::Misses,

@@ -5,7 +5,7 @@
 # "MISSES". --quick (for CI) runs fewer rounds, well under two minutes.
 # Exits non-zero only when the benchmark itself fails to build or run, never
 # because a goal is missed.
-#   scripts/bench.sh [--quick] [--send: the figures over the wire alone] [--benchmark_filter=... and other Google Benchmark options]
+#   scripts/bench.sh [--quick] [--send: the figures over the wire alone] [--unpinned: threads left to the scheduler] [--benchmark_filter=... and other Google Benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
