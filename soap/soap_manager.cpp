@@ -170,10 +170,6 @@ std::u16string CSOAPManager::GetRequestPacket(std::size_t maxBytes) const {
   return WidenPrefix(m_requestPacket, maxBytes);
 }
 
-std::u16string CSOAPManager::GetResponsePacket(std::size_t maxBytes) const {
-  return WidenPrefix(m_responsePacket, maxBytes);
-}
-
 std::u16string CSOAPManager::GetResponseXQuery(const std::u16string& xpath) {
   if (xpath.empty()) {
     m_lastError = u"Error [GetResponseXQuery]: XQueryPath is mandatory!";

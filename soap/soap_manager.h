@@ -31,7 +31,6 @@ class CSOAPManager {
   std::u16string GetRequestPacket(std::size_t maxBytes) const;
   bool SendRequest();
   std::u16string GetResponsePacket() const;
-  std::u16string GetResponsePacket(std::size_t maxBytes) const;
   // The text at the path of the last answer, or the error text; m_lastCode
   // tells which.
   std::u16string GetResponseXQuery(const std::u16string& xpath);
