@@ -141,10 +141,11 @@ int KitObject::Query() {
   xtext_.Clear();
   if (path.empty()) return Fail(SOAPKIT_ERR_ARGUMENT, "the path is empty");
   if (!answer_.HasDocument()) return Fail(SOAPKIT_ERR_STATE, "no SOAP answer to query (send a request first)");
-  std::string result;
+  std::string& result = queryResult_;
+  if (result.capacity() > 4096) std::string().swap(result);  // only short texts' storage is kept
   switch (answer_.Select(path, result)) {
     case Answer::Query::Found:
-      xtext_.Assign(std::move(result), {}, true, false);  // text of a parsed answer: UTF-8
+      xtext_.AssignUtf8Copy(result, true, false);  // text of a parsed answer: UTF-8
       return SOAPKIT_OK;
     case Answer::Query::Malformed:
       return Fail(SOAPKIT_ERR_ARGUMENT, result);

@@ -97,6 +97,7 @@ class KitObject {
   Fault fault_;
   std::string xpath_;
   OutText xtext_;
+  std::string queryResult_;  // kept: every send queries texts of about the same length
 
   std::unique_ptr<HttpClient> http_;
   bool busy_ = false;

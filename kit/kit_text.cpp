@@ -49,6 +49,13 @@ void OutText::Assign(std::string text, std::string charset, bool validUtf8, bool
   ascii_ = Ascii::Unknown;
 }
 
+void OutText::AssignUtf8Copy(std::string_view text, bool validUtf8, bool document) {
+  Clear();
+  text_.assign(text.data(), text.size());
+  document_ = document;
+  validUtf8_ = validUtf8;
+}
+
 bool OutText::IsAscii() {
   if (ascii_ == Ascii::Unknown) ascii_ = platform::IsAscii(text_) ? Ascii::Yes : Ascii::No;
   return ascii_ == Ascii::Yes;
@@ -80,11 +87,9 @@ char* OutText::InCodePage(int* length) {
   std::string_view body = text_;
   if (document_ && utf8Text && body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
 
-  // A well-formed UTF-8 text read by a UTF-8 caller needs no copy at all, nor
-  // does a pure ASCII one under ISO-8859-1.
-  const platform::CodesetKind kind = platform::ThreadCodesetKind();
-  if (utf8Text && validUtf8_ &&
-      (kind == platform::CodesetKind::Utf8 || (kind == platform::CodesetKind::Latin1 && IsAscii()))) {
+  // A pure ASCII text reads the same in every code page, and a well-formed
+  // UTF-8 one is what a UTF-8 caller reads: neither needs a copy.
+  if (utf8Text && (IsAscii() || (validUtf8_ && platform::ThreadCodesetKind() == platform::CodesetKind::Utf8))) {
     if (length != nullptr) *length = ClampLength(body.size());
     return const_cast<char*>(body.data());
   }

@@ -26,6 +26,8 @@ class OutText {
   // read it in place without a copy. A document's leading byte-order mark is
   // not handed out; a plain text (`document` false) is handed out whole.
   void Assign(std::string text, std::string charset = {}, bool validUtf8 = false, bool document = true);
+  // A copy of a UTF-8 text into the storage kept from the last one.
+  void AssignUtf8Copy(std::string_view text, bool validUtf8, bool document);
   void Clear();
   // Hands the text's storage over (emptied) for reuse, so that a large
   // answer's buffer serves the next answer without new pages.

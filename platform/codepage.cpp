@@ -175,6 +175,16 @@ std::size_t NarrowRun(std::u16string_view text, char* out, std::size_t room, cha
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
   }
+  // Most texts are short: their last units go as one block of 8 and, over
+  // it, a last block of 8 that ends with the text, rather than one by one.
+  auto packEight = [&](std::size_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, high), _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(a, a));
+    return true;
+  };
+  if (i + 8 <= n && i + 16 > n && packEight(i)) i += 8;
+  if (i < n && n >= 8 && i + 8 > n && packEight(n - 8)) i = n;
 #else
   const uint64_t mask = limit == 0x80 ? 0xFF80FF80FF80FF80ull : 0xFF00FF00FF00FF00ull;
   for (; i + 16 <= n; i += 16) {
@@ -373,8 +383,11 @@ std::string ThreadCodeset() {
 
 std::u16string WidenFromCodePage(std::string_view bytes) {
   std::u16string out;
-  const Codeset cs = CurrentCodeset();
-  if (cs.kind == Kind::Latin1 || IsAscii(bytes)) {
+  // ASCII reads the same in every code page a locale can have, so the usual
+  // text needs no look at the locale.
+  const bool ascii = IsAscii(bytes);
+  const Codeset cs = ascii ? Codeset{Kind::Latin1, ""} : CurrentCodeset();
+  if (cs.kind == Kind::Latin1) {
     out.resize(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
     return out;
@@ -403,16 +416,18 @@ std::u16string WidenFromCodePage(std::string_view bytes) {
 }
 
 std::string NarrowToCodePage(std::u16string_view text) {
-  std::string out;
+  // The ASCII run at the start (in practice the whole text) is narrowed in
+  // place, the same in every code page; only what follows it depends on the
+  // locale and is decoded character by character.
+  std::string out(text.size(), '\0');
+  std::size_t i = NarrowRun(text, &out[0], text.size(), 0x80);
+  if (i == text.size()) return out;
   const Codeset cs = CurrentCodeset();
   if (cs.kind == Kind::Other) {
     IconvConvert(cs.name, kUtf16, Source::Utf16, AsBytes(text), "?", out);
     return out;
   }
-  // The plain run at the start (in practice the whole text) is narrowed in
-  // place; only what follows it is decoded character by character.
-  out.resize(text.size());
-  std::size_t i = NarrowRun(text, &out[0], text.size(), cs.kind == Kind::Latin1 ? 0x100 : 0x80);
+  if (cs.kind == Kind::Latin1) i += NarrowRun(text.substr(i), &out[i], text.size() - i, 0x100);
   if (i == text.size()) return out;
   out.resize(i);
   out.reserve(text.size() + text.size() / 2);
@@ -433,17 +448,21 @@ std::string NarrowToCodePage(std::u16string_view text) {
 std::size_t NarrowToCodePageBounded(std::u16string_view text, char* out, std::size_t capacity) {
   if (out == nullptr || capacity == 0) return 0;
   const std::size_t room = capacity - 1;
+  // ASCII is the same in every code page: a text that is ASCII throughout
+  // (the usual one) needs no look at the locale.
+  std::size_t used = NarrowRun(text, out, room, 0x80);
+  if (used == text.size() || used == room) {
+    out[used] = '\0';
+    return used;
+  }
   const Codeset cs = CurrentCodeset();
-  std::size_t used = 0;
   if (cs.kind == Kind::Other) {
     std::string converted;
     IconvConvert(cs.name, kUtf16, Source::Utf16, AsBytes(text), "?", converted, room);
     used = converted.size() < room ? converted.size() : room;
     std::memcpy(out, converted.data(), used);
   } else {
-    // The ASCII run at the start (in practice the whole text) is a plain copy.
-    std::size_t i = NarrowRun(text, out, room, 0x80);
-    used = i;
+    std::size_t i = used;
     char one[4];
     while (i < text.size()) {
       std::size_t len;

@@ -15,10 +15,10 @@ void CopyCodePageTextToCallerBuffer(const char* text, char* buffer) {
     buffer[0] = '\0';
     return;
   }
-  // The usual answer is plain ASCII, which UTF-8 and ISO-8859-1 keep byte for
+  // The usual answer is plain ASCII, which every code page keeps byte for
   // byte: it is copied as it stands, without the round trip through UTF-16.
   const std::size_t n = strnlen(text, kOutputBufferSize - 1);
-  if (platform::ThreadCodesetKind() != platform::CodesetKind::Other && platform::IsAscii({text, n})) {
+  if (platform::IsAscii({text, n})) {
     std::memcpy(buffer, text, n);
     buffer[n] = '\0';
     return;

@@ -34,7 +34,8 @@ class CodePageText {
  public:
   explicit CodePageText(std::u16string_view text) {
     // No code page needs more than 8 bytes for one UTF-16 unit (a stateful
-    // one switching to and fro around a single character).
+    // one switching to and fro around a single character): every property
+    // text and path fits.
     if (text.size() < (sizeof stack_ - 1) / 8) {
       platform::NarrowToCodePageBounded(text, stack_, sizeof stack_);
       text_ = stack_;
@@ -49,7 +50,7 @@ class CodePageText {
   char* get() { return text_; }
 
  private:
-  char stack_[512];
+  char stack_[2048];
   std::string heap_;
   char* text_ = nullptr;
 };

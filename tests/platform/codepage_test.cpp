@@ -42,24 +42,35 @@ TEST(CodePageLatin1, CharactersTheCodePageLacksBecomeQuestionMarks) {
   EXPECT_EQ(NarrowToCodePage(std::u16string(1, char16_t(0xDC00))), "?");
 }
 
-// Long texts are narrowed 16 units at a time; a unit the block test must
-// stop at can stand anywhere in or across a block.
-TEST(CodePage, AUnitOutsideTheFastRangeIsFoundAtEveryPosition) {
+// Texts are narrowed 16 units at a time, their last units 8 at a time in
+// blocks that may overlap; a unit the block test must stop at can stand
+// anywhere in or across a block, in a text of any length.
+TEST(CodePage, AUnitOutsideTheFastRangeIsFoundAtEveryPositionOfEveryLength) {
   for (const char* locale : {"C", "C.UTF-8"}) {
     ThreadLocale l(locale);
     const bool latin1 = std::strcmp(locale, "C") == 0;
     for (char16_t odd : {char16_t(0x00E4), char16_t(0x20AC)}) {
-      for (std::size_t at = 0; at < 40; ++at) {
-        std::u16string text(40, u'x');
-        text[at] = odd;
-        std::string expected(40, 'x');
-        const std::string oddBytes = odd == 0x00E4 ? (latin1 ? "\xE4" : "\xC3\xA4") : (latin1 ? "?" : "\xE2\x82\xAC");
-        expected.replace(at, 1, oddBytes);
-        SCOPED_TRACE(std::string(locale) + " at " + std::to_string(at));
-        EXPECT_EQ(NarrowToCodePage(text), expected);
+      const std::string oddBytes = odd == 0x00E4 ? (latin1 ? "\xE4" : "\xC3\xA4") : (latin1 ? "?" : "\xE2\x82\xAC");
+      for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::u16string text(length, u'x');
+          text[at] = odd;
+          std::string expected(length, 'x');
+          expected.replace(at, 1, oddBytes);
+          SCOPED_TRACE(std::string(locale) + " length " + std::to_string(length) + " at " + std::to_string(at));
+          ASSERT_EQ(NarrowToCodePage(text), expected);
+          char bounded[64];
+          ASSERT_EQ(NarrowToCodePageBounded(text, bounded, sizeof bounded), expected.size());
+          ASSERT_EQ(std::string(bounded), expected);
+          // Cut one byte short of the whole: the odd unit must not be split or passed.
+          const std::size_t cut = NarrowToCodePageBounded(text, bounded, expected.size());
+          ASSERT_EQ(std::string(bounded, cut), at + 1 == length ? expected.substr(0, at) : expected.substr(0, cut));
+        }
+        const std::u16string plain(length, u'y');
         char bounded[64];
-        EXPECT_EQ(NarrowToCodePageBounded(text, bounded, sizeof bounded), expected.size());
-        EXPECT_EQ(std::string(bounded), expected);
+        ASSERT_EQ(NarrowToCodePage(plain), std::string(length, 'y'));
+        ASSERT_EQ(NarrowToCodePageBounded(plain, bounded, sizeof bounded), length);
+        ASSERT_EQ(std::string(bounded), std::string(length, 'y'));
       }
     }
   }
