@@ -388,9 +388,9 @@ std::u16string WidenFromCodePage(std::string_view bytes) {
   const bool ascii = IsAscii(bytes);
   const Codeset cs = ascii ? Codeset{Kind::Latin1, ""} : CurrentCodeset();
   if (cs.kind == Kind::Latin1) {
-    out.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
-    return out;
+    // Built from the bytes at once: no zero-filling pass before the copy.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    return std::u16string(p, p + bytes.size());
   }
   if (cs.kind == Kind::Utf8) {
     out.reserve(bytes.size());

@@ -2,7 +2,6 @@
 // element and a COMP element with one item per component, in the order the
 // components were accepted. Linear in the number of components.
 #include <string_view>
-#include <utility>
 
 #include "service/ws_zentravo.h"
 #include "service/xml_text.h"
@@ -14,18 +13,18 @@ using namespace std::string_view_literals;  // tags of known length: no length c
 // The fixed part of one item: nine start and end tags.
 constexpr std::size_t kItemTags = 160;
 
-void AppendItem(std::u16string& out, const vqkBOMComp& c) {
-  out += u"<item>"sv;
-  AppendTextElement(out, u"POSTP", c.POSTP);
-  AppendTextElement(out, u"POSNR", c.POSNR);
-  AppendTextElement(out, u"IDNRK", c.IDNRK);
-  AppendTextElement(out, u"DOKNR", c.DOKNR);
-  AppendTextElement(out, u"DOKAR", c.DOKAR);
-  AppendTextElement(out, u"DOKTL", c.DOKTL);
-  AppendTextElement(out, u"DOKVR", c.DOKVR);
-  AppendNumberElement(out, u"MENGE", c.MENGE, 3);
-  AppendTextElement(out, u"MEINS", c.MEINS);
-  out += u"</item>"sv;
+void WriteItem(PayloadWriter& out, const vqkBOMComp& c) {
+  out.Markup(u"<item>"sv);
+  out.TextElement(u"POSTP"sv, c.POSTP);
+  out.TextElement(u"POSNR"sv, c.POSNR);
+  out.TextElement(u"IDNRK"sv, c.IDNRK);
+  out.TextElement(u"DOKNR"sv, c.DOKNR);
+  out.TextElement(u"DOKAR"sv, c.DOKAR);
+  out.TextElement(u"DOKTL"sv, c.DOKTL);
+  out.TextElement(u"DOKVR"sv, c.DOKVR);
+  out.NumberElement(u"MENGE"sv, c.MENGE, 3);
+  out.TextElement(u"MEINS"sv, c.MEINS);
+  out.Markup(u"</item>"sv);
 }
 
 }  // namespace
@@ -35,20 +34,19 @@ void CWS_Zentravo::BuildBOMParam() {
   if (head.MATNR.empty()) return;
 
   // One pass to size the text (escapes may still grow it a little), then
-  // one pass to write it: no copy of the list or of the text per component.
+  // one pass to write it, a block at a time: no copy of the list, and the
+  // text is made once.
   std::size_t size = 128 + head.TPINT.size() + head.IDCLA.size() + head.MATNR.size();
   for (const vqkBOMComp& c : m_bomComponents)
     size += kItemTags + 16 + c.POSTP.size() + c.POSNR.size() + c.IDNRK.size() + c.DOKNR.size() + c.DOKAR.size() +
             c.DOKTL.size() + c.DOKVR.size() + c.MEINS.size();
-  std::u16string value;
-  value.reserve(size);
-
-  value += u"<HEAD>"sv;
-  AppendTextElement(value, u"TPINT", head.TPINT);
-  AppendTextElement(value, u"IDCLA", head.IDCLA);
-  AppendTextElement(value, u"MATNR", head.MATNR);
-  value += u"</HEAD><COMP>"sv;
-  for (const vqkBOMComp& c : m_bomComponents) AppendItem(value, c);
-  value += u"</COMP>"sv;
-  m_params.AddTail(_param{u"I_BOM", std::move(value)});
+  PayloadWriter value(size);
+  value.Markup(u"<HEAD>"sv);
+  value.TextElement(u"TPINT"sv, head.TPINT);
+  value.TextElement(u"IDCLA"sv, head.IDCLA);
+  value.TextElement(u"MATNR"sv, head.MATNR);
+  value.Markup(u"</HEAD><COMP>"sv);
+  for (const vqkBOMComp& c : m_bomComponents) WriteItem(value, c);
+  value.Markup(u"</COMP>"sv);
+  m_params.AddTail(_param{u"I_BOM", value.Take()});
 }

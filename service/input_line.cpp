@@ -36,9 +36,16 @@ std::u16string WidenInputLine(const char* line) {
   if (line == nullptr) return {};
   const std::size_t n = std::strlen(line);
   if (!FitsInputLine(n)) return {};
+  // ASCII, the usual line, reads the same in every code page: each byte is
+  // its unit, copied in one pass into storage made once.
+  const std::string_view bytes(line, n);
+  if (platform::IsAscii(bytes)) {
+    const auto* const ascii = reinterpret_cast<const unsigned char*>(line);
+    return std::u16string(ascii, ascii + n);
+  }
   // The room is one UTF-16 unit per byte, terminator included; the code
   // pages in use never need more, but a result that did reads as empty.
-  std::u16string text = platform::WidenFromCodePage(std::string_view(line, n));
+  std::u16string text = platform::WidenFromCodePage(bytes);
   if (text.size() > n) return {};
   return text;
 }
@@ -47,28 +54,34 @@ InputFieldViews SplitInputFieldViews(std::u16string_view text, std::size_t count
   InputFieldViews fields{};
   if (count > kMaxInputFields) count = kMaxInputFields;
   // Field k is what stands between the k-th and the (k+1)-th ";".
+  const char16_t* const p = text.data();
+  const std::size_t n = text.size();
   std::size_t k = 0;
   std::size_t start = 0;
   auto cut = [&](std::size_t at) {
-    fields[k++] = text.substr(start, at - start);
+    fields[k++] = std::u16string_view(p + start, at - start);
     start = at + 1;
   };
-  const char16_t* p = text.data();
-  const std::size_t n = text.size();
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Eight units at a time: the mask has two bits for each ";".
+  // Sixteen units at a time, then eight: the mask has one bit for each ";".
   const __m128i semicolon = _mm_set1_epi16(u';');
-  for (; i + 8 <= n && k < count; i += 8) {
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), semicolon)));
-    for (; mask != 0 && k < count; mask &= mask - 1, mask &= mask - 1)
-      cut(i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2);
+  auto semicolons = [&](std::size_t at) {
+    return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), semicolon);
+  };
+  auto cutAll = [&](unsigned mask) {
+    for (; mask != 0 && k < count; mask &= mask - 1) cut(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+  };
+  for (; i + 16 <= n && k < count; i += 16)
+    cutAll(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(semicolons(i), semicolons(i + 8)))));
+  if (i + 8 <= n && k < count) {
+    cutAll(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(semicolons(i), _mm_setzero_si128()))));
+    i += 8;
   }
 #endif
   for (; i < n && k < count; ++i)
     if (p[i] == u';') cut(i);
-  if (k < count) fields[k] = text.substr(start);
+  if (k < count) fields[k] = std::u16string_view(p + start, n - start);
   return fields;
 }
 
@@ -84,13 +97,6 @@ void ApplyDecimalComma(std::u16string& field) {
     if (c == u',') c = u'.';
 }
 
-void ApplyDecimalComma(std::u16string& text, std::u16string_view field) {
-  if (field.empty()) return;
-  char16_t* c = &text[static_cast<std::size_t>(field.data() - text.data())];
-  for (std::size_t i = 0; i < field.size(); ++i)
-    if (c[i] == u',') c[i] = u'.';
-}
-
 namespace {
 
 // Plain decimals of up to 15 digits ("12", "2.500", ".5"), which is what the
@@ -98,30 +104,29 @@ namespace {
 // correctly rounded division gives strtod's result without its cost.
 bool ReadPlainDecimal(std::u16string_view field, double& value) {
   static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (field.empty() || field.size() > 16) return false;
-  uint64_t digits = 0;
-  int count = 0;
-  int decimals = -1;  // digits after the point, -1 before it
-  for (char16_t c : field) {
-    if (c == u'.' && decimals < 0) {
-      decimals = 0;
-      continue;
+  const std::size_t n = field.size();
+  if (n == 0 || n > 16) return false;
+  int64_t digits = 0;
+  std::size_t point = n;  // the place of the point, n for none
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned>(field[i]) - u'0';
+    if (digit < 10) {
+      digits = digits * 10 + digit;
+    } else if (field[i] == u'.' && point == n) {
+      point = i;
+    } else {
+      return false;
     }
-    if (c < u'0' || c > u'9') return false;
-    digits = digits * 10 + static_cast<uint64_t>(c - u'0');
-    ++count;
-    if (decimals >= 0) ++decimals;
   }
+  const std::size_t count = point == n ? n : n - 1;
   if (count == 0 || count > 15) return false;
-  value = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+  value = static_cast<double>(digits) / kPowers[point == n ? 0 : n - 1 - point];
   return true;
 }
 
-}  // namespace
-
-double ReadNumber(std::u16string_view field) {
-  double plain = 0;
-  if (ReadPlainDecimal(field, plain)) return plain;
+// Every other number, read by strtod: kept apart so that the usual plain
+// decimal needs no stack frame for its buffers.
+__attribute__((noinline)) double ReadWithStrtod(std::u16string_view field) {
   // Every character a number can hold is ASCII, so the leading ASCII run
   // holds the longest leading numeric part; strtod reads it from there.
   std::size_t n = 0;
@@ -137,4 +142,11 @@ double ReadNumber(std::u16string_view field) {
   text[n] = '\0';
   const locale_t c = CLocale();
   return c != static_cast<locale_t>(0) ? strtod_l(text, nullptr, c) : strtod(text, nullptr);
+}
+
+}  // namespace
+
+double ReadNumber(std::u16string_view field) {
+  double plain = 0;
+  return ReadPlainDecimal(field, plain) ? plain : ReadWithStrtod(field);
 }

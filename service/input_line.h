@@ -30,7 +30,12 @@ InputFieldViews SplitInputFieldViews(std::u16string_view text, std::size_t count
 void ApplyDecimalComma(std::u16string& field);
 
 // The same within `field`, a view into `text` (as SplitInputFieldViews gives).
-void ApplyDecimalComma(std::u16string& text, std::u16string_view field);
+// Inline: eleven short fields of every material line.
+inline void ApplyDecimalComma(std::u16string& text, std::u16string_view field) {
+  char16_t* const c = text.data() + (field.data() - text.data());
+  for (std::size_t i = 0; i < field.size(); ++i)
+    if (c[i] == u',') c[i] = u'.';
+}
 
 // The number at the start of the field (after white space), read like the C
 // runtime's strtod under the "C" locale; 0 when there is none.

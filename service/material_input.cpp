@@ -9,17 +9,20 @@ namespace {
 
 constexpr char16_t kDegreeSign = u'\u00B0';
 
-// The first `limit` code units of `text`, into `out`'s storage.
-void AssignCut(std::u16string& out, std::u16string_view text, std::size_t limit) {
-  out.assign(text.substr(0, limit));
+// The record's texts that SetMaterial replaces: all but TPINT.
+constexpr std::size_t kTexts = 14;
+
+// `field` replaced by `text`. The room is there already, so nothing is
+// allocated and nothing can throw.
+void Overwrite(std::u16string& field, std::u16string_view text) {
+  field.clear();
+  field.append(text.data(), text.size());
 }
 
-// A description: cut, then every degree sign turned into a blank (the
-// replacement keeps the length, so the order does not matter).
-void AssignDescription(std::u16string& out, std::u16string_view text) {
-  AssignCut(out, text, 40);
-  for (char16_t& c : out)
-    if (c == kDegreeSign) c = u' ';
+// Every degree sign of a description turned into a blank. Every unit is
+// stored, changed or not, so the loop goes eight units at a time.
+void BlankDegreeSigns(std::u16string& text) {
+  for (char16_t& c : text) c = c == kDegreeSign ? u' ' : c;
 }
 
 }  // namespace
@@ -30,27 +33,25 @@ bool CWS_Zentravo::SetMaterial(std::u16string_view idcla, std::u16string_view ma
                                const std::u16string_view (&ztempo)[8]) {
   if (idcla.empty() || matnr.empty() || maktxIt.empty()) return false;
 
-  // Everything is made first and then swapped in, so that running out of
-  // memory half-way leaves the earlier material whole.
-  vqkMaterial& next = m_nextMaterial;
-  AssignCut(next.IDCLA, idcla, 5);
-  AssignCut(next.MATNR, matnr, 18);
-  AssignDescription(next.MAKTX_IT, maktxIt);
-  AssignDescription(next.MAKTX_EN, maktxEn);
-  next.MEINS.assign(meins);
-  AssignCut(next.eighthField, eighthField, 22);
-  for (std::size_t i = 0; i < next.ZTEMPO.size(); ++i) next.ZTEMPO[i].assign(ztempo[i]);
-
   vqkMaterial& m = m_material;
-  m.IDCLA.swap(next.IDCLA);
-  m.MATNR.swap(next.MATNR);
-  m.MAKTX_IT.swap(next.MAKTX_IT);
-  m.MAKTX_EN.swap(next.MAKTX_EN);
-  m.MEINS.swap(next.MEINS);
+  std::u16string* const fields[kTexts] = {&m.IDCLA,     &m.MATNR,     &m.MAKTX_IT,  &m.MAKTX_EN,  &m.MEINS,
+                                          &m.eighthField, &m.ZTEMPO[0], &m.ZTEMPO[1], &m.ZTEMPO[2], &m.ZTEMPO[3],
+                                          &m.ZTEMPO[4], &m.ZTEMPO[5], &m.ZTEMPO[6], &m.ZTEMPO[7]};
+  // The texts as kept: cut, and a description's degree signs blanked below
+  // (which keeps the length, so the order does not matter).
+  const std::u16string_view texts[kTexts] = {idcla.substr(0, 5),   matnr.substr(0, 18), maktxIt.substr(0, 40),
+                                             maktxEn.substr(0, 40), meins,              eighthField.substr(0, 22),
+                                             ztempo[0], ztempo[1], ztempo[2], ztempo[3], ztempo[4], ztempo[5],
+                                             ztempo[6], ztempo[7]};
+  // Room for every text first: running out of memory here leaves the
+  // earlier material whole, and after it nothing can fail.
+  for (std::size_t i = 0; i < kTexts; ++i)
+    if (fields[i]->capacity() < texts[i].size()) fields[i]->reserve(texts[i].size());
+  for (std::size_t i = 0; i < kTexts; ++i) Overwrite(*fields[i], texts[i]);
+  BlankDegreeSigns(m.MAKTX_IT);
+  BlankDegreeSigns(m.MAKTX_EN);
   m.PESOKG = pesokg;
   m.PRZPIAN = przpian;
-  m.eighthField.swap(next.eighthField);
-  m.ZTEMPO.swap(next.ZTEMPO);
   return true;
 }
 

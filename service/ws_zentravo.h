@@ -54,11 +54,6 @@ class CWS_Zentravo {
   Settings m_settings;
   std::unique_ptr<CSOAPManager> m_materialManager;
   std::unique_ptr<CSOAPManager> m_bomManager;
-
- private:
-  // The record SetMaterial makes before it swaps it in; the storage of the
-  // one swapped out serves the next line.
-  vqkMaterial m_nextMaterial;
 };
 
 // The library's one service object (defined with the library's static objects).

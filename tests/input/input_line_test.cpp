@@ -150,7 +150,9 @@ TEST(ReadNumber, ReadsTheLongestLeadingNumber) {
 TEST(ReadNumber, PlainDecimalsReadBitForBitAsStrtodReadsThem) {
   const char* const texts[] = {"0", "7", "0.1", "2.675", "1.005", "0.3", "123456789012345", "12345678901234.5",
                                ".000000000000001", "999999999999999", "4503599627370497", "9007199254740993",
-                               "5.", ".5", "00000000000000001", "3.14159265358979", "0.000000000000000000001"};
+                               "5.", ".5", "00000000000000001", "3.14159265358979", "0.000000000000000000001",
+                               // at the edges of the shortcut: no digit, 16 digits, a second point
+                               ".", "1234567890123456", "123456789012345.", "9999999999999999", "1.2.3"};
   for (const char* text : texts) {
     const std::u16string field(text, text + std::strlen(text));
     EXPECT_EQ(Read(field), std::strtod(text, nullptr)) << text;

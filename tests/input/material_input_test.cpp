@@ -61,6 +61,27 @@ TEST_F(MaterialInput, AcceptedShortLineReplacesTheWholeRecord) {
   EXPECT_EQ(Describe(material()), Describe(expected));
 }
 
+// The record's texts are overwritten in place, in storage the line before
+// left behind: whatever came before, a line must give the same record.
+TEST_F(MaterialInput, EveryLineGivesTheSameRecordWhateverLineCameBefore) {
+  ThreadLocale c("C");  // "\xB0" is the degree sign
+  const std::string longLine = "ABCDEFG;" + std::string(20, 'M') + ";" + std::string(45, '\xB0') + ";" +
+                               std::string(41, 'e') + "\xB0;" + std::string(30, 'u') + ";1;2;" + std::string(30, '8') +
+                               ";" + std::string(100, '7') + ";12345678;1234567;;" + std::string(9, 't');
+  const std::string lines[] = {kFullLine, "A;B;C", longLine, "K;M;\xB0x\xB0;;;;;;1234567;12345678;;;;;;9", "Z;Y;X;W"};
+  for (const std::string& line : lines) {
+    ClearMaterialInput();
+    ASSERT_EQ(AddMaterial(line.c_str()), 0) << line;
+    const std::u16string expected = Describe(material());
+    for (const std::string& before : lines) {
+      ClearMaterialInput();
+      ASSERT_EQ(AddMaterial(before.c_str()), 0) << before;
+      ASSERT_EQ(AddMaterial(line.c_str()), 0) << line;
+      EXPECT_EQ(Describe(material()), expected) << "after " << before << "\nline " << line;
+    }
+  }
+}
+
 TEST_F(MaterialInput, RefusedLinesLeaveTheEarlierMaterialWhole) {
   ASSERT_EQ(AddMaterial(kFullLine), 0);
   const std::u16string before = Describe(material());

@@ -81,6 +81,13 @@ TEST(AppendPositiveFixed, TheShortRoadWritesWhatPrintfWrites) {
   ThreadLocale c("C");
   std::vector<double> values = {1e15, std::nextafter(1e15, 0.0), 999999999999999.9, 0.5, 1.5, 2.5, 0.05, 0.005};
   for (int k = 1; k < 400; ++k) values.push_back(k / 8.0);
+  // Where the exponent crosses the edges of the integer arithmetic: the
+  // rest wider than 63 bits, and whole numbers from 2^52 on.
+  for (int e : {-1074, -1022, -80, -65, -64, -63, -62, -12, -11, -10, -1, 0, 1, 49, 50, 51, 52}) {
+    const double p = std::ldexp(1.0, e);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 3 * p})
+      if (v > 0) values.push_back(v);  // below the least one there is only 0, which is never written
+  }
   std::mt19937_64 random(20261227);
   for (int i = 0; i < 20000; ++i) {
     const double magnitude = std::pow(10.0, std::uniform_int_distribution<int>(-8, 16)(random));
@@ -134,19 +141,74 @@ TEST(AppendTextElement, EveryUnitValueAtEveryPositionIsEscapedAsAlone) {
       default: return std::u16string(1, c);
     }
   };
-  for (std::size_t at = 0; at < 18; ++at) {
-    std::u16string text(18, u'x');
-    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
-      const char16_t c = static_cast<char16_t>(unit);
-      text[at] = c;
-      std::u16string out;
-      AppendTextElement(out, u"F", text);
-      const std::u16string expected =
-          u"<F>" + std::u16string(at, u'x') + entity(c) + std::u16string(17 - at, u'x') + u"</F>";
-      if (out != expected) {
-        ADD_FAILURE() << "unit " << unit << " at " << at;
-        return;
+  // Both ways of writing an element, and texts shorter than one block of
+  // eight, exactly one, and across blocks with an overlapping last one.
+  auto appended = [](std::u16string_view text) {
+    std::u16string out;
+    AppendTextElement(out, u"F", text);
+    return out;
+  };
+  auto written = [](std::u16string_view text) {
+    PayloadWriter out;
+    out.TextElement(u"F", text);
+    return out.Take();
+  };
+  for (std::size_t length : {5, 8, 18}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::u16string text(length, u'x');
+      for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        const char16_t c = static_cast<char16_t>(unit);
+        text[at] = c;
+        const std::u16string expected =
+            u"<F>" + std::u16string(at, u'x') + entity(c) + std::u16string(length - 1 - at, u'x') + u"</F>";
+        if (appended(text) != expected || written(text) != expected) {
+          ADD_FAILURE() << "unit " << unit << " at " << at << " of " << length;
+          return;
+        }
       }
+    }
+  }
+}
+
+// The writer fills a block on the stack and hands it on when full: elements
+// that end on, straddle or exceed a block, with and without escapes, must
+// give the very text the Append functions give.
+TEST(PayloadWriter, SameTextAsTheAppendFunctionsAcrossBlocks) {
+  const char16_t alphabet[] = u"ab<&>\"'\r\u00B0\u20AC;9 ";
+  const int letters = static_cast<int>(sizeof alphabet / sizeof alphabet[0]) - 1;
+  std::mt19937 random(7);
+  auto pick = [&](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+  for (int round = 0; round < 40; ++round) {
+    PayloadWriter writer(round % 2 == 0 ? 0 : 5000);
+    std::u16string expected;
+    const bool escapes = round % 4 < 2;
+    for (int op = 0; op < 60; ++op) {
+      // Mostly short fields, now and then one longer than a whole block.
+      const std::size_t length = static_cast<std::size_t>(pick(10) == 0 ? pick(5000) : pick(40));
+      std::u16string text(length, u'p');
+      for (char16_t& c : text) c = alphabet[pick(escapes ? letters : 2)];
+      switch (pick(4)) {
+        case 0:
+          writer.Markup(text);
+          expected += text;
+          break;
+        case 1: {
+          const double value = pick(3) == 0 ? 1e300 : pick(100000) / 7.0;
+          writer.NumberElement(u"MENGE", value, 3);
+          AppendNumberElement(expected, u"MENGE", value, 3);
+          break;
+        }
+        default:
+          writer.TextElement(u"MAKTX_IT", text);
+          AppendTextElement(expected, u"MAKTX_IT", text);
+      }
+    }
+    const std::u16string got = writer.Take();
+    if (got != expected) {
+      std::size_t at = 0;
+      while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+      ADD_FAILURE() << "round " << round << ": the texts part at unit " << at << " of " << expected.size();
+      return;
     }
   }
 }
