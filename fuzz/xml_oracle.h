@@ -42,7 +42,7 @@ inline std::string TreeDifference(const soapkit::XmlTree& tree, const xmlNode* r
     const bool hasUri = e->ns != nullptr && e->ns->href != nullptr;
     if (tree.HasUri(i) != hasUri || (hasUri && tree.Uri(i) != View(e->ns->href)))
       return where() + "namespace \"" + (hasUri ? Text(e->ns->href) : std::string("(none)")) + "\", in the tree \"" +
-             (tree.HasUri(i) ? tree.Uri(i) : std::string("(none)")) + "\"";
+             (tree.HasUri(i) ? std::string(tree.Uri(i)) : std::string("(none)")) + "\"";
     xmlChar* content = xmlNodeGetContent(e);
     const bool same = tree.Content(i) == View(content);
     const std::string expected = same ? std::string() : Text(content);

@@ -10,12 +10,12 @@ namespace soapkit {
 
 namespace {
 
-constexpr char kSoap11[] = "http://schemas.xmlsoap.org/soap/envelope/";
-constexpr char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
+constexpr std::string_view kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr std::string_view kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
 
 using Index = XmlTree::Index;
 
-bool NamespaceIs(const XmlTree& tree, Index n, const char* uri) { return tree.HasUri(n) && tree.Uri(n) == uri; }
+bool NamespaceIs(const XmlTree& tree, Index n, std::string_view uri) { return tree.HasUri(n) && tree.Uri(n) == uri; }
 
 std::string Content(const XmlTree& tree, Index n) {
   if (n == XmlTree::kNone) return {};
@@ -104,7 +104,9 @@ Answer::Query NoChild(std::string_view path, std::string_view step, std::string_
 }
 
 Answer::Query Found(std::string_view content, std::string& result) {
-  result.assign(content.data(), content.size());
+  // (clear and append: cheaper than assign, which allows for overlap)
+  result.clear();
+  result.append(content.data(), content.size());
   return Answer::Query::Found;
 }
 
@@ -112,14 +114,22 @@ Answer::Query Found(std::string_view content, std::string& result) {
 
 void Answer::Reset() {
   tree_.Clear();
+  ForgetDocument();
+}
+
+// All but the tree, which a reader clears as it starts.
+void Answer::ForgetDocument() {
   parentNode_ = kUnresolved;
-  fault_ = Fault{};
+  fault_.code.clear();
+  fault_.actor.clear();
+  fault_.text.clear();
   encoding_.clear();
 }
 
 Answer::Kind Answer::Parse(XmlReader& reader, std::string_view body, std::string& error) {
-  Reset();
+  ForgetDocument();
   if (body.empty()) {
+    tree_.Clear();
     error = "the answer is empty";
     return Kind::Invalid;
   }
@@ -143,10 +153,10 @@ Answer::Kind Answer::Parse(XmlReader& reader, std::string_view body, std::string
   }
 
   const Index root = tree_.Root();
-  const char* envNs = nullptr;
+  std::string_view envNs;  // empty: no SOAP envelope
   if (root != XmlTree::kNone && tree_.Name(root) == "Envelope")
-    envNs = NamespaceIs(tree_, root, kSoap11) ? kSoap11 : NamespaceIs(tree_, root, kSoap12) ? kSoap12 : nullptr;
-  if (envNs == nullptr) {
+    envNs = NamespaceIs(tree_, root, kSoap11) ? kSoap11 : NamespaceIs(tree_, root, kSoap12) ? kSoap12 : "";
+  if (envNs.empty()) {
     Reset();
     error = "the answer is no SOAP envelope";
     return Kind::Invalid;
@@ -172,13 +182,21 @@ Answer::Kind Answer::Parse(XmlReader& reader, std::string_view body, std::string
 }
 
 Answer::Query Answer::Select(std::string_view path, std::string& result) const {
-  const std::size_t slash = path.rfind('/');
-  if (haveParent_ && slash != std::string_view::npos && path.substr(0, slash) == parent_) {
+  if (haveParent_ && path.size() > parent_.size() && path[parent_.size()] == '/' &&
+      std::char_traits<char>::compare(path.data(), parent_.data(), parent_.size()) == 0) {
     // The steps before the last are names, so the last step is the first
     // that can fail to be one; and the walk up to it is the one known.
-    const std::string_view step = path.substr(slash + 1);
-    if (!IsXmlName(step)) return Malformed(path, step, result);
-    if (parentNode_ == kUnresolved) parentNode_ = Resolve(parent_);
+    const std::string_view step = path.substr(parent_.size() + 1);
+    if (!IsNamedStep(step)) {
+      if (!IsXmlName(step)) {
+        // Unless more steps follow, under another parent.
+        if (step.find('/') == std::string_view::npos) return Malformed(path, step, result);
+        return Walk(path, result);
+      }
+      namedSteps_[nextNamedStep_].assign(step.data(), step.size());
+      nextNamedStep_ = (nextNamedStep_ + 1) % kNamedSteps;
+    }
+    if (parentNode_ == kUnresolved) parentNode_ = ResolveParent();
     if (parentNode_ != XmlTree::kNone) {
       const Index child = tree_.ChildNamed(parentNode_, step);
       if (child == XmlTree::kNone) return NoChild(path, step, tree_.Name(parentNode_), result);
@@ -189,14 +207,24 @@ Answer::Query Answer::Select(std::string_view path, std::string& result) const {
   return Walk(path, result);
 }
 
-// The element a path of names leads to, or kNone.
-XmlTree::Index Answer::Resolve(std::string_view path) const {
-  Steps steps(path);
-  std::string_view step;
-  steps.Next(step);
+bool Answer::IsNamedStep(std::string_view step) const {
+  for (const std::string& named : namedSteps_)
+    if (!named.empty() && named.size() == step.size() && XmlTree::SameName(named.data(), step.data(), step.size()))
+      return true;
+  return false;
+}
+
+// The element the known parent path leads to, or kNone.
+XmlTree::Index Answer::ResolveParent() const {
   Index node = tree_.Root();
-  if (node == XmlTree::kNone || step != tree_.Name(node)) return XmlTree::kNone;
-  while (node != XmlTree::kNone && steps.Next(step)) node = tree_.ChildNamed(node, step);
+  for (std::size_t i = 0; node != XmlTree::kNone && i < parentSteps_.size(); i += 2) {
+    const std::string_view step(parent_.data() + parentSteps_[i], parentSteps_[i + 1] - parentSteps_[i]);
+    if (i == 0) {
+      if (step != tree_.Name(node)) return XmlTree::kNone;
+    } else {
+      node = tree_.ChildNamed(node, step);
+    }
+  }
   return node;
 }
 
@@ -211,6 +239,13 @@ Answer::Query Answer::Walk(std::string_view path, std::string& result) const {
   if (!lastStep) {
     haveParent_ = true;
     parent_.assign(path.data(), path.rfind('/'));
+    parentSteps_.clear();
+    for (std::string& named : namedSteps_) named.clear();
+    Steps parentSteps(parent_);
+    for (std::string_view s; parentSteps.Next(s);) {
+      parentSteps_.push_back(static_cast<std::uint32_t>(s.data() - parent_.data()));
+      parentSteps_.push_back(static_cast<std::uint32_t>(s.data() + s.size() - parent_.data()));
+    }
     parentNode_ = XmlTree::kNone;
   }
   Index node = tree_.Root();

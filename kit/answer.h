@@ -4,8 +4,10 @@
 // step).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xml_reader.h"
 #include "xml_tree.h"
@@ -42,19 +44,26 @@ class Answer {
   static constexpr XmlTree::Index kUnresolved = XmlTree::kNone - 1;
 
   Query Walk(std::string_view path, std::string& result) const;
-  XmlTree::Index Resolve(std::string_view path) const;
+  void ForgetDocument();
+  XmlTree::Index ResolveParent() const;
+  bool IsNamedStep(std::string_view step) const;
 
   XmlTree tree_;
   Fault fault_;
   std::string encoding_;
   // Queries mostly differ in their last step only, and the same ones come
   // with every answer: the path before the last step of the last query
-  // walked (all its steps names, whatever the answer), and the element it
-  // leads to in this answer (kNone: none). Answers are read by one thread at
-  // a time.
+  // walked (all its steps names, whatever the answer), where its steps
+  // begin and end, and the element it leads to in this answer (kNone:
+  // none). Answers are read by one thread at a time.
   mutable bool haveParent_ = false;
   mutable std::string parent_;
+  mutable std::vector<std::uint32_t> parentSteps_;
   mutable XmlTree::Index parentNode_ = kUnresolved;
+  // The last steps queried under it lately that are names (empty: none).
+  static constexpr std::size_t kNamedSteps = 4;
+  mutable std::string namedSteps_[kNamedSteps];
+  mutable std::size_t nextNamedStep_ = 0;
 };
 
 }  // namespace soapkit

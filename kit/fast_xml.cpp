@@ -191,6 +191,9 @@ bool Same(const Byte* a, const char* b, std::size_t n) {
   return true;
 }
 
+// "</" at p, which has two bytes.
+inline bool IsEndTagStart(const Byte* p) { return std::memcmp(p, "</", 2) == 0; }
+
 // The length of the XML character that starts with the byte *p >= 0x80, or
 // 0 when it is not strict UTF-8 (no overlong forms, no surrogates, at most
 // U+10FFFF) or not an XML character (U+FFFE, U+FFFF).
@@ -326,47 +329,63 @@ struct QName {
 struct Binding {
   Span prefix;             // empty: the default namespace
   Span uri;                // empty: no namespace (xmlns="")
-  XmlTree::Index treeUri;  // XmlTree::kNoUri until interned
+  bool inText;             // declared in the text read (else given in scope)
+  XmlTree::Index treeUri;  // XmlTree::kNoUri until the tree has it
 };
 
 // What the reader reports to; the checker's sink does nothing.
 struct NoTree {
+  static constexpr bool kTakesNamespaces = false;
   XmlTree::Index Open(std::string_view, Binding*) { return 0; }
   void Close(XmlTree::Index) {}
   void Text(const Byte*, const Byte*) {}
+  void ShortText(const Byte*, const Byte*) {}
   void Char(char) {}
 };
 
-// Builds the tree; with `source`, the tree names elements by their place in
-// a copy of it.
+// Builds the tree, which names elements by their place in a copy of the
+// source and has room reserved for its text (see XmlTree::ReserveTextOf).
 class TreeSink {
  public:
-  TreeSink(XmlTree& tree, const char* source) : tree_(tree), source_(source) {}
+  static constexpr bool kTakesNamespaces = true;
+  TreeSink(XmlTree& tree, std::string_view source)
+      : tree_(tree), source_(source.data()), names_(tree.AddNamesOf(source)) {
+    tree.ReserveTextOf(source.size());
+  }
   XmlTree::Index Open(std::string_view local, Binding* ns) {
     XmlTree::Index uri = XmlTree::kNoUri;
     if (ns != nullptr) {
-      if (ns->treeUri == XmlTree::kNoUri) ns->treeUri = tree_.InternUri(ns->uri.view());
+      if (ns->treeUri == XmlTree::kNoUri) ns->treeUri = TreeUri(*ns);
       uri = ns->treeUri;
     }
-    if (source_ != nullptr)
-      return tree_.OpenElementAt(static_cast<std::size_t>(local.data() - source_), local.size(), uri);
-    return tree_.OpenElement(local, uri);
+    return tree_.OpenElementAt(names_ + static_cast<std::size_t>(local.data() - source_), local.size(), uri);
   }
   void Close(XmlTree::Index n) { tree_.CloseElement(n); }
   void Text(const Byte* begin, const Byte* end) {
-    tree_.AppendText(std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)));
+    tree_.AppendReservedText(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
   }
-  void Char(char c) { tree_.AppendChar(c); }
+  // At most 16 bytes, with 16 to read at `begin`.
+  void ShortText(const Byte* begin, const Byte* end) {
+    tree_.AppendShortText(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+  }
+  void Char(char c) { tree_.AppendReservedChar(c); }
 
  private:
+  // A URI declared in the text is there as written, in the tree's copy.
+  XmlTree::Index TreeUri(const Binding& ns) {
+    if (!ns.inText) return tree_.InternUri(ns.uri.view());
+    return tree_.AddUriAt(names_ + static_cast<std::size_t>(ns.uri.data - source_), ns.uri.size);
+  }
+
   XmlTree& tree_;
   const char* source_;
+  std::size_t names_;  // where the copy of the source starts among the tree's names
 };
 
 template <typename Sink>
 class Reader {
  public:
-  Reader(std::string_view text, Sink& sink)
+  Reader(std::string_view text, Sink sink)
       : p_(reinterpret_cast<const Byte*>(text.data())), end_(p_ + text.size()), sink_(sink) {}
 
   bool Document(std::string& encoding) {
@@ -380,7 +399,7 @@ class Reader {
     for (const NamespaceDecl& ns : inScope) {
       if (!IsAsciiNcName(ns.prefix) || IsReservedPrefix(ns.prefix) || !IsBindableUri(ns.uri)) return false;
       if (Lookup(ns.prefix) != nullptr) return false;
-      Bind(Span::Of(ns.prefix), Span::Of(ns.uri));
+      Bind(Span::Of(ns.prefix), Span::Of(ns.uri), false);
     }
     baseDepth_ = 1;  // the element that holds the content
     depth_ = 1;
@@ -435,9 +454,9 @@ class Reader {
   }
   static bool IsReservedPrefix(std::string_view prefix) { return prefix == "xml" || prefix == "xmlns"; }
 
-  void Bind(Span prefix, Span uri) {
+  void Bind(Span prefix, Span uri, bool inText) {
     if (prefix.size == 0) ++defaults_;
-    binding_[bindings_++] = Binding{prefix, uri, XmlTree::kNoUri};
+    binding_[bindings_++] = Binding{prefix, uri, inText, XmlTree::kNoUri};
   }
   Binding* Lookup(std::string_view prefix) {
     for (std::size_t i = bindings_; i-- > 0;)
@@ -719,7 +738,7 @@ class Reader {
         continue;
       }
       if (bindings_ == kMaxBindings) return kDecline;
-      Bind(Span::Of(declared), a.value);
+      Bind(Span::Of(declared), a.value, true);
     }
     // Prefixed attributes: bound, and no two with the same expanded name.
     for (std::size_t i = 0; i < count; ++i) {
@@ -750,23 +769,48 @@ class Reader {
   }
 
 #if defined(__SSE2__)
+  // Where plain text after the start tag `name` (`size` bytes) stops, in
+  // the tag's block of 16 bytes from the name, or the block's end. Most
+  // such texts are name characters up to a '<', which the name's stops
+  // show already; only other texts need the text classes.
+  static inline __attribute__((always_inline)) const Byte* TextStop(const Byte* name, __m128i block,
+                                                                    unsigned nameStops, unsigned size) {
+    const Byte* const text = name + size + 1;
+    const unsigned otherStops = nameStops >> (size + 1);
+    if (otherStops == 0) return name + 16;  // name characters to the block's end: plain text
+    const Byte* const stop = text + __builtin_ctz(otherStops);
+    if (*stop == '<') return stop;
+    const unsigned textStops = BlockStops<kTextStop>(block) >> (size + 1);
+    return textStops != 0 ? text + __builtin_ctz(textStops) : name + 16;
+  }
+
+  // The end tag at p (which has kTagRoom bytes) closing `e` as written,
+  // "</" name ">", for a name of up to 16 bytes; false for any other.
+  static inline __attribute__((always_inline)) bool EndsElement(const Byte* p, const Open& e) {
+    if (e.size > 16) return false;
+    // Equal bytes from the name on; ~equal has bits above 15, so at most 16.
+    const unsigned equal = Mask(_mm_cmpeq_epi8(Load(p + 2), Load(e.name)));
+    return static_cast<unsigned>(__builtin_ctz(~equal)) >= e.size && p[2 + e.size] == '>';
+  }
+
   // The commonest start tags, `<name>` and `<name/>` with a name of at most
   // 15 ASCII name characters (no prefix, no attributes), read from the 16
   // bytes after the '<'. Those mostly hold the text after the tag too, and
   // often the "</" of a leaf's end tag, which closes the element here.
-  // Needs p at the '<' of a name, kTagRoom bytes ahead, room on the stack
-  // and no default namespace in scope. Returns where reading goes on (with
-  // the element on the stack if it is still open), or null when the tag
-  // has another form: nothing is read then, and `nameEnd` is where the name
-  // stops if the block held it.
+  // Needs p at a '<' followed by a byte above '9', kTagRoom bytes ahead,
+  // room on the stack and, for the tree, no default namespace in scope.
+  // Returns where reading goes on (with the element on the stack if it is
+  // still open), or null when the tag has another form: nothing is read
+  // then, and `nameEnd` is where the name stops if the block held it.
   static constexpr std::ptrdiff_t kTagRoom = 1 + 16 + 2 + 16;  // '<', the block, "</", the end tag's block
   inline __attribute__((always_inline)) const Byte* SimpleStartTag(const Byte* p, Open*& top, std::size_t& run,
                                                                    std::uint32_t scope, const Byte*& nameEnd) {
     const Byte* const name = p + 1;
     const __m128i block = Load(name);
     const unsigned nameStops = BlockStops<kNameStop>(block);
-    if (nameStops == 0) return nullptr;
-    const unsigned size = static_cast<unsigned>(__builtin_ctz(nameStops));
+    // 1 to 15 name characters; with p[1] > '9' the first is a letter or '_'.
+    const unsigned size = static_cast<unsigned>(__builtin_ctz(nameStops | 0x10000u));
+    if (size - 1 >= 15) return nullptr;
     nameEnd = name + size;
     const Byte* const text = nameEnd + 1;
     if (*nameEnd != '>') {
@@ -776,12 +820,11 @@ class Reader {
       return text + 1;
     }
     const XmlTree::Index node = sink_.Open(View(name, nameEnd), nullptr);
-    const unsigned textStops = BlockStops<kTextStop>(block) >> (size + 1);
-    const Byte* const t = textStops != 0 ? text + __builtin_ctz(textStops) : name + 16;
-    sink_.Text(text, t);
-    // An end tag right after the text: its name and '>' against the start tag's.
-    const unsigned tag = (2u << size) - 1;
-    if (t[0] == '<' && t[1] == '/' && (Mask(_mm_cmpeq_epi8(Load(t + 2), block)) & tag) == tag) {
+    const Byte* const t = TextStop(name, block, nameStops, size);
+    sink_.ShortText(text, t);
+    // An end tag right after the text: its name and '>' against the start
+    // tag's (~equal has bits above 15, so the count stops at 16).
+    if (IsEndTagStart(t) && static_cast<unsigned>(__builtin_ctz(~Mask(_mm_cmpeq_epi8(Load(t + 2), block)))) > size) {
       sink_.Close(node);
       run = 0;
       return t + size + 3;
@@ -841,14 +884,33 @@ class Reader {
       // At '<', so p < end.
       const Byte* nameEnd = nullptr;  // where a start tag's name stops, once known
 #if defined(__SSE2__)
-      if (end - p >= kTagRoom && Is(p[1], kNameStart) && scope <= 0xFFFF && top != open_ + kMaxDepth) {
-        if (const Byte* const after = SimpleStartTag(p, top, run, scope, nameEnd)) {
-          p = after;
-          if (document && top == base) {
-            save();
-            return true;
+      // The usual tags, read from blocks of 16 bytes; what they decline is
+      // read again below.
+      if (end - p >= kTagRoom) {
+        if (p[1] == '/') {
+          if (top != base && EndsElement(p, top[-1])) {
+            const Open& e = *--top;
+            p += e.size + 3;
+            sink_.Close(e.node);
+            scope = e.scope;
+            run = 0;
+            if (document && top == base) {
+              save();
+              return true;
+            }
+            continue;
           }
-          continue;
+        } else if (p[1] > '9' && top != open_ + kMaxDepth && (!Sink::kTakesNamespaces || scope <= 0xFFFF)) {
+          // (Unprefixed elements take their namespace from a default one,
+          // if any is in scope, which only the tree needs to know.)
+          if (const Byte* const after = SimpleStartTag(p, top, run, scope, nameEnd)) {
+            p = after;
+            if (document && top == base) {
+              save();
+              return true;
+            }
+            continue;
+          }
         }
       }
 #endif
@@ -940,7 +1002,7 @@ class Reader {
 
   const Byte* p_;
   const Byte* const end_;
-  Sink& sink_;
+  Sink sink_;
   std::size_t run_ = 0;  // bytes of character data since the last tag or comment
   int depth_ = 0;
   int baseDepth_ = 0;
@@ -958,10 +1020,7 @@ bool FastReadDocument(std::string_view text, XmlTree& tree, std::string& encodin
   tree.Clear();
   encoding.clear();
   if (TooLarge(text)) return false;
-  tree.UseNamesOf(text);
-  tree.ReserveText(text.size());  // character data is never longer than its source
-  TreeSink sink(tree, text.data());
-  Reader<TreeSink> reader(text, sink);
+  Reader<TreeSink> reader(text, TreeSink(tree, text));
   if (reader.Document(encoding)) return true;
   tree.Clear();
   encoding.clear();
@@ -969,15 +1028,15 @@ bool FastReadDocument(std::string_view text, XmlTree& tree, std::string& encodin
 }
 
 bool FastCheckContent(std::string_view content, const std::vector<NamespaceDecl>& inScope) {
-  NoTree sink;
-  Reader<NoTree> reader(content, sink);
-  return !TooLarge(content) && reader.Fragment(inScope);
+  if (TooLarge(content)) return false;
+  Reader<NoTree> reader(content, NoTree());
+  return reader.Fragment(inScope);
 }
 
 bool FastReadContent(std::string_view content, const std::vector<NamespaceDecl>& inScope, XmlTree& tree) {
-  TreeSink sink(tree, nullptr);
-  Reader<TreeSink> reader(content, sink);
-  return !TooLarge(content) && reader.Fragment(inScope);
+  if (TooLarge(content)) return false;
+  Reader<TreeSink> reader(content, TreeSink(tree, content));
+  return reader.Fragment(inScope);
 }
 
 }  // namespace soapkit

@@ -20,14 +20,21 @@ namespace {
 constexpr char kWrapper[] = "soapkit-value";
 constexpr char kWrapperEnd[] = "</soapkit-value>";
 
-// ASCII bytes of names: 1 may start one, 2 may only continue one; 3 marks
-// the bytes beyond ASCII, which libxml2 judges.
+// Bytes of names, as bits: kStart may start one, kPart continue one (both
+// for ASCII; none for any other ASCII byte), kBeyond marks the bytes beyond
+// ASCII, which libxml2 judges.
+enum : unsigned char { kStart = 1, kPart = 2, kBeyond = 4 };
 struct NameBytes {
   unsigned char of[256] = {};
   constexpr NameBytes() {
     for (int c = 0; c < 256; ++c) {
       const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-      of[c] = start ? 1 : (c >= '0' && c <= '9') || c == '.' || c == '-' ? 2 : c >= 0x80 ? 3 : 0;
+      const bool part = start || (c >= '0' && c <= '9') || c == '.' || c == '-';
+      unsigned char bits = 0;
+      if (start) bits |= kStart;
+      if (part) bits |= kPart;
+      if (c >= 0x80) bits |= kBeyond;
+      of[c] = bits;
     }
   }
 };
@@ -38,14 +45,15 @@ constexpr NameBytes kNameBytes;
 bool IsXmlName(std::string_view name) {
   if (name.empty() || name.size() > 1000) return false;
   // ASCII names, the usual case, by the NCName rules for ASCII; libxml2
-  // judges the others.
-  bool beyondAscii = false;
+  // judges the others. The union of the bytes' classes tells whether any
+  // lies beyond ASCII.
+  unsigned seen = 0;
   for (char c : name) {
-    const unsigned char k = kNameBytes.of[static_cast<unsigned char>(c)];
+    const unsigned k = kNameBytes.of[static_cast<unsigned char>(c)];
     if (k == 0) return false;  // no name holds any other ASCII character (nor a zero byte)
-    beyondAscii = beyondAscii || k == 3;
+    seen |= k;
   }
-  if (!beyondAscii) return kNameBytes.of[static_cast<unsigned char>(name[0])] == 1;
+  if ((seen & kBeyond) == 0) return (kNameBytes.of[static_cast<unsigned char>(name[0])] & kStart) != 0;
   const std::string copy(name);
   return xmlValidateNCName(reinterpret_cast<const xmlChar*>(copy.c_str()), 0) == 0;
 }

@@ -22,6 +22,7 @@ void XmlTree::Clear() {
   count_ = 0;
   names_.Clear(kKeptBytes);
   text_.Clear(kKeptBytes);
+  if (uris_.size() > kKeptNodes) std::vector<Span>{Span{0, 0}}.swap(uris_);
   uriCount_ = 1;
 }
 
@@ -32,20 +33,17 @@ void XmlTree::GrowNodes() {
 
 XmlTree::Index XmlTree::InternUri(std::string_view uri) {
   for (std::size_t i = 1; i < uriCount_; ++i)
-    if (uris_[i] == uri) return static_cast<Index>(i);
-  // The strings of earlier documents are reused, so that a run of answers
-  // naming the same namespaces allocates nothing (and mostly finds each
-  // already in its place).
-  if (uriCount_ == uris_.size()) uris_.emplace_back();
-  if (uris_[uriCount_] != uri) uris_[uriCount_].assign(uri.data(), uri.size());
-  return static_cast<Index>(uriCount_++);
+    if (names_.View(uris_[i].at, uris_[i].size) == uri) return static_cast<Index>(i);
+  const std::size_t at = names_.size;
+  names_.Append(uri);
+  return AddUriAt(at, uri.size());
 }
 
 XmlTree::Index XmlTree::ChildNamed(Index parent, std::string_view local) const {
   const Index end = nodes_[parent].end;
   for (Index c = parent + 1; c < end; c = nodes_[c].end) {
     const Node& n = nodes_[c];
-    if (n.nameSize == local.size() && std::memcmp(names_.storage.data() + n.name, local.data(), local.size()) == 0)
+    if (n.nameSize == local.size() && SameName(names_.storage.data() + n.name, local.data(), local.size()))
       return c;
   }
   return kNone;

@@ -40,10 +40,12 @@ class XmlTree {
     nodes_[n].end = count_;
   }
   // For a reader of `source` that names elements by their place in it:
-  // the source is copied once instead of name by name.
-  void UseNamesOf(std::string_view source) {
-    names_.size = 0;
+  // the source is copied once instead of name by name. Returns the offset
+  // of the copy, to which OpenElementAt's offsets into the source add.
+  std::size_t AddNamesOf(std::string_view source) {
+    const std::size_t at = names_.size;
     names_.Append(source);
+    return at;
   }
   Index OpenElementAt(std::size_t nameOffset, std::size_t nameSize, Index uri) {
     if (count_ == nodeRoom_) GrowNodes();
@@ -51,15 +53,33 @@ class XmlTree {
                           static_cast<std::uint32_t>(text_.size), 0, 0};
     return count_++;
   }
-  // Room for `bytes` of character data ahead, so that appending stays cheap.
-  void ReserveText(std::size_t bytes) { text_.Reserve(bytes); }
   void AppendText(std::string_view text) { text_.Append(text); }
-  void AppendChar(char c) {
-    if (text_.size == text_.storage.size()) text_.Reserve(1);
-    text_.storage[text_.size++] = c;
+  // A reader appends character data no longer than its source, so it
+  // reserves that once, and a block of slack for AppendShortText, and then
+  // appends without checks.
+  static constexpr std::size_t kTextSlack = 16;
+  void ReserveTextOf(std::size_t sourceBytes) { text_.Reserve(sourceBytes + kTextSlack); }
+  void AppendReservedText(const char* text, std::size_t n) {
+    Bytes::Copy(&text_.storage[text_.size], text, n);
+    text_.size += n;
   }
-  // The index of `uri` for OpenElement; never kNoUri.
+  void AppendReservedChar(char c) { text_.storage[text_.size++] = c; }
+  // At most kTextSlack bytes of `text`, which has that many to read: copied
+  // as one block, whatever their number.
+  void AppendShortText(const char* text, std::size_t n) {
+    std::memcpy(&text_.storage[text_.size], text, kTextSlack);
+    text_.size += n;
+  }
+  // The index of `uri` for OpenElement, the same for the same text; never
+  // kNoUri.
   Index InternUri(std::string_view uri);
+  // The index of a URI that the names hold already, as `size` bytes at
+  // `nameOffset` (see AddNamesOf); never kNoUri.
+  Index AddUriAt(std::size_t nameOffset, std::size_t size) {
+    if (uriCount_ == uris_.size()) uris_.emplace_back();
+    uris_[uriCount_] = Span{static_cast<std::uint32_t>(nameOffset), static_cast<std::uint32_t>(size)};
+    return static_cast<Index>(uriCount_++);
+  }
 
   bool empty() const { return count_ == 0; }
   std::size_t size() const { return count_; }
@@ -71,14 +91,37 @@ class XmlTree {
   // The element after `n`'s last descendant: its next sibling or a later node.
   Index SubtreeEnd(Index n) const { return nodes_[n].end; }
 
+  // Equal names of n bytes: by words, the last one overlapping, which for
+  // short runs is cheaper than a call to memcmp.
+  static bool SameName(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (Word<std::uint64_t>(a + i) != Word<std::uint64_t>(b + i)) return false;
+      return Word<std::uint64_t>(a + n - 8) == Word<std::uint64_t>(b + n - 8);
+    }
+    if (n >= 4)
+      return Word<std::uint32_t>(a) == Word<std::uint32_t>(b) &&
+             Word<std::uint32_t>(a + n - 4) == Word<std::uint32_t>(b + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
   std::string_view Name(Index n) const { return names_.View(nodes_[n].name, nodes_[n].nameSize); }
   bool HasUri(Index n) const { return nodes_[n].uri != kNoUri; }
-  const std::string& Uri(Index n) const { return uris_[nodes_[n].uri]; }
+  std::string_view Uri(Index n) const { return names_.View(uris_[nodes_[n].uri].at, uris_[nodes_[n].uri].size); }
   std::string_view Content(Index n) const {
     return text_.View(nodes_[n].textBegin, nodes_[n].textEnd - nodes_[n].textBegin);
   }
 
  private:
+  template <typename T>
+  static T Word(const char* p) {
+    T w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+
   struct Node {
     std::uint32_t name;
     std::uint32_t nameSize;
@@ -142,7 +185,13 @@ class XmlTree {
   Index nodeRoom_ = 0;  // nodes_.size(), at hand for OpenElementAt
   Bytes names_;
   Bytes text_;
-  std::vector<std::string> uris_{std::string()};  // [0] for none; kept allocated
+  // Namespace URIs among the names: [0] for none, [1, uriCount_) in use,
+  // the rest kept allocated.
+  struct Span {
+    std::uint32_t at;
+    std::uint32_t size;
+  };
+  std::vector<Span> uris_{Span{0, 0}};
   std::size_t uriCount_ = 1;
 };
 

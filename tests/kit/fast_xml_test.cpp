@@ -35,7 +35,7 @@ std::string Shown(std::string_view s) {
 // name{uri}="content"(children...), for golden trees.
 std::string Describe(const XmlTree& tree, XmlTree::Index n) {
   std::string out(tree.Name(n));
-  if (tree.HasUri(n)) out += "{" + tree.Uri(n) + "}";
+  if (tree.HasUri(n)) out += "{" + std::string(tree.Uri(n)) + "}";
   out += "=\"" + Shown(tree.Content(n)) + "\"";
   std::string children;
   for (XmlTree::Index c = n + 1; c < tree.SubtreeEnd(n); c = tree.SubtreeEnd(c))
@@ -533,6 +533,10 @@ const std::vector<std::string> kPaths = {
     "/Other/Body",
     "/Envelope//Body",
     "/Envelope",
+    "/Envelope/Body/Z_TESTResponse/ET_RETURN/item/TYPE/ID",
+    "/Envelope/Body/Z_TESTResponse/ET_RETURN/item/n0:TYPE/ID",
+    "/Envelope/Body/Z_TESTResponse/ET_RETURN/itemX/TYPE",
+    "/Envelope/Body/Z_TESTResponse/ET_RETURN/item/ID/",
 };
 
 Outcome Read(Answer& answer, XmlReader& reader, std::string body) {
@@ -597,8 +601,10 @@ TEST(AnswerTree, QueriesAnswerAsTheyWouldOnAFreshAnswer) {
   std::string error;
   ASSERT_EQ(Answer::Kind::Envelope, answer.Parse(reader, body, error)) << error;
   // In an order that reuses, changes and breaks the path before the last step.
-  const std::vector<std::string> order = {kPaths[0], kPaths[10], kPaths[2], kPaths[4], kPaths[3], kPaths[8],
-                                          kPaths[0], kPaths[9], kPaths[10], kPaths[12], kPaths[10], kPaths[13]};
+  const std::vector<std::string> order = {kPaths[0],  kPaths[10], kPaths[2],  kPaths[4],  kPaths[3],
+                                          kPaths[8],  kPaths[0],  kPaths[9],  kPaths[10], kPaths[12],
+                                          kPaths[10], kPaths[13], kPaths[0],  kPaths[14], kPaths[0],
+                                          kPaths[15], kPaths[0],  kPaths[16], kPaths[10], kPaths[17]};
   for (const std::string& path : order) {
     SCOPED_TRACE(path);
     Answer fresh;
