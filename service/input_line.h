@@ -32,6 +32,7 @@ void ApplyDecimalComma(std::u16string& field);
 // The same within `field`, a view into `text` (as SplitInputFieldViews gives).
 // Inline: eleven short fields of every material line.
 inline void ApplyDecimalComma(std::u16string& text, std::u16string_view field) {
+  if (field.empty()) return;  // a missing field's view points nowhere in `text`
   char16_t* const c = text.data() + (field.data() - text.data());
   for (std::size_t i = 0; i < field.size(); ++i)
     if (c[i] == u',') c[i] = u'.';

@@ -100,6 +100,15 @@ TEST(ApplyDecimalComma, ReplacesEveryCommaAndNothingElse) {
   EXPECT_EQ(many, u".1.2;3 .");
 }
 
+// The input calls apply the rule to views of a split line; a field the line
+// did not have is an empty view that points nowhere in it.
+TEST(ApplyDecimalComma, WorksOnTheFieldsOfASplitLineIncludingMissingOnes) {
+  std::u16string line = u"1,5;a,b";
+  const InputFieldViews fields = SplitInputFieldViews(line, 4);
+  for (std::size_t i = 0; i < 4; ++i) ApplyDecimalComma(line, fields[i]);
+  EXPECT_EQ(line, u"1.5;a.b");
+}
+
 struct NumberCase {
   std::u16string field;  // as the host gave it, before the comma rule
   double value;
