@@ -36,16 +36,9 @@ std::u16string WidenInputLine(const char* line) {
   if (line == nullptr) return {};
   const std::size_t n = std::strlen(line);
   if (!FitsInputLine(n)) return {};
-  // ASCII, the usual line, reads the same in every code page: each byte is
-  // its unit, copied in one pass into storage made once.
-  const std::string_view bytes(line, n);
-  if (platform::IsAscii(bytes)) {
-    const auto* const ascii = reinterpret_cast<const unsigned char*>(line);
-    return std::u16string(ascii, ascii + n);
-  }
   // The room is one UTF-16 unit per byte, terminator included; the code
   // pages in use never need more, but a result that did reads as empty.
-  std::u16string text = platform::WidenFromCodePage(bytes);
+  std::u16string text = platform::WidenFromCodePage({line, n});
   if (text.size() > n) return {};
   return text;
 }
