@@ -859,6 +859,13 @@ class Reader {
       run = run_;
       scope = Scope();
     };
+    // The element `e` has just been closed; true when that ended the document.
+    auto closed = [&](const Open& e) {
+      sink_.Close(e.node);
+      scope = e.scope;
+      run = 0;
+      return document && top == base;
+    };
     // Plain character data from p up to `q`.
     auto plainText = [&](const Byte* q) {
       sink_.Text(p, q);
@@ -891,10 +898,7 @@ class Reader {
           if (top != base && EndsElement(p, top[-1])) {
             const Open& e = *--top;
             p += e.size + 3;
-            sink_.Close(e.node);
-            scope = e.scope;
-            run = 0;
-            if (document && top == base) {
+            if (closed(e)) {
               save();
               return true;
             }
@@ -927,10 +931,7 @@ class Reader {
           if (q == end || *q != '>') return false;
         }
         p = q + 1;
-        sink_.Close(e.node);
-        scope = e.scope;
-        run = 0;
-        if (document && top == base) {
+        if (closed(e)) {
           save();
           return true;
         }
