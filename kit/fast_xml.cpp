@@ -705,6 +705,7 @@ class Reader {
     TagEnd tagEnd;
     Attribute atts[kMaxAttributes];
     std::size_t count = 0;
+    bool prefixed = false;  // any attribute in a namespace (less xml:)
     while (true) {
       const bool space = SkipSpace();
       if (p_ == end_) return kDecline;
@@ -719,41 +720,46 @@ class Reader {
         break;
       }
       if (!space || count == kMaxAttributes || !Is(*p_, kNameStart)) return kDecline;
-      Attribute& a = atts[count++];
+      Attribute& a = atts[count];
       if (!Name(a.name) || !AttributeValue(a.value)) return kDecline;
-    }
-
-    // Declarations first: they hold for the element and all its attributes.
-    for (std::size_t i = 0; i < count; ++i) {
-      const Attribute& a = atts[i];
-      for (std::size_t j = 0; j < i; ++j)
+      for (std::size_t j = 0; j < count; ++j)
         if (atts[j].name.Raw() == a.name.Raw()) return kDecline;
+      ++count;
+      // Declarations are bound as they come: they hold for the element and
+      // all its attributes, which are resolved once the tag is read.
       std::string_view declared;
-      if (a.name.prefixSize == 0 && a.name.Raw() == "xmlns") {
+      if (a.name.prefixSize == 0) {
+        if (a.name.Raw() != "xmlns") continue;
         if (a.value.size != 0 && !IsBindableUri(a.value.view())) return kDecline;
       } else if (a.name.Prefix() == "xmlns") {
         declared = a.name.Local();
         if (IsReservedPrefix(declared) || !IsBindableUri(a.value.view())) return kDecline;
       } else {
+        prefixed = prefixed || a.name.Prefix() != "xml";
         continue;
       }
       if (bindings_ == kMaxBindings) return kDecline;
       Bind(Span::Of(declared), a.value, true);
     }
-    // Prefixed attributes: bound, and no two with the same expanded name.
+    if (prefixed && !ResolveAttributes(atts, count)) return kDecline;
+    return tagEnd;
+  }
+
+  // Prefixed attributes: bound, and no two with the same expanded name.
+  bool ResolveAttributes(Attribute* atts, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
       Attribute& a = atts[i];
       a.ns = nullptr;
       const std::string_view prefix = a.name.Prefix();
       if (prefix.empty() || prefix == "xmlns" || prefix == "xml") continue;
       a.ns = Lookup(prefix);
-      if (a.ns == nullptr) return kDecline;
+      if (a.ns == nullptr) return false;
       for (std::size_t j = 0; j < i; ++j)
         if (atts[j].ns != nullptr && atts[j].name.Local() == a.name.Local() &&
             atts[j].ns->uri.view() == a.ns->uri.view())
-          return kDecline;
+          return false;
     }
-    return tagEnd;
+    return true;
   }
 
   // After the name of a start tag: how its element stands in the namespaces
