@@ -1,7 +1,7 @@
 // HTTP exchanges over libcurl. Options that hold for the handle's life
 // (protocols, TLS verification, no redirects, callbacks) are set once; those
-// the caller can change are set again before every send. The proxy variables
-// of the environment apply, as libcurl does by default.
+// the caller can change are handed over again when they change. The proxy
+// variables of the environment apply, as libcurl does by default.
 #include "http_client.h"
 
 #include <unistd.h>
@@ -59,7 +59,7 @@ std::string Peer(const char* ip, int port) {
 }  // namespace
 
 HttpClient::~HttpClient() {
-  if (curl_ != nullptr) curl_easy_cleanup(curl_);
+  if (curl_ != nullptr) curl_easy_cleanup(curl_);  // before the URL handle it refers to
   curl_slist_free_all(headers_);
 }
 
@@ -182,7 +182,7 @@ bool HttpClient::Apply(const HttpRequest& request, std::string& error) {
 
   bool ok = true;
   if (fresh || applied_.url != *request.url) {
-    ok = curl_easy_setopt(curl_, CURLOPT_URL, request.url->c_str()) == CURLE_OK;
+    ok = ApplyUrl(*request.url);
     if (ok) applied_.url = *request.url;
   }
   if (ok && (fresh || applied_.caFile != caFile)) {
@@ -232,6 +232,19 @@ bool HttpClient::Apply(const HttpRequest& request, std::string& error) {
     return false;
   }
   applied_.valid = true;
+  return true;
+}
+
+// The URL goes to libcurl parsed, once per change: given as text, libcurl
+// would parse it and write it out again at every send, a sixth of what a
+// small exchange costs it. The kit checked the URL with the same parser
+// when it was set.
+bool HttpClient::ApplyUrl(const std::string& url) {
+  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_easy_setopt(curl_, CURLOPT_CURLU, parsed.get()) != CURLE_OK)
+    return false;
+  url_ = std::move(parsed);  // the handle refers to it from now on
   return true;
 }
 

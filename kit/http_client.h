@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,7 @@ class HttpClient {
 
   bool Open(std::string& error);
   bool Apply(const HttpRequest& request, std::string& error);
+  bool ApplyUrl(const std::string& url);
   void HeaderLine(std::string_view line);
 
   EventSink& events_;
@@ -80,6 +82,10 @@ class HttpClient {
     long timeoutMs = 0;
   } applied_;
   curl_slist* headers_ = nullptr;
+  struct UrlFree {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  };
+  std::unique_ptr<CURLU, UrlFree> url_;  // what CURLOPT_CURLU points at
 
   // State of the exchange in progress.
   std::string* answer_ = nullptr;

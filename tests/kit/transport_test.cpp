@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/kit/kit_fixture.h"
 #include "tests/kit/raw_server.h"
@@ -103,6 +105,31 @@ TEST_F(TransportTest, IdleConnectionClosedByTheServerIsReplaced) {
   EXPECT_EQ(0, kit_.Do(SOAPKIT_DO_SEND_REQUEST)) << kit_.Error();
   EXPECT_EQ(2, raw.Requests());
   EXPECT_EQ(2, raw.Connections());
+}
+
+// The handle is given a URL parsed once per change; a send after the URL
+// changed goes to the new server and path, and back again.
+TEST_F(TransportTest, ChangedUrlTakesTheNextSendElsewhere) {
+  const std::string answer = SapAnswer("Z_TEST", {{"S", "ZMSG", "001", "ok"}});
+  // Closing after each answer leaves no idle connection behind for the servers to wait out.
+  auto handler = [&](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Connection", "close");
+    res.set_content(answer, "text/xml");
+  };
+  testing_support::LocalServer first(handler), second(handler);
+  const struct {
+    testing_support::LocalServer* server;
+    std::string path;
+  } sends[] = {{&first, "/a/one"}, {&second, "/b/two"}, {&second, "/b/two"}, {&first, "/a/three"}};
+  for (const auto& send : sends) {
+    Prepare(send.server->Url(send.path));
+    ASSERT_EQ(0, kit_.Do(SOAPKIT_DO_SEND_REQUEST)) << send.path << ": " << kit_.Error();
+  }
+  std::vector<std::string> firstPaths, secondPaths;
+  for (const auto& r : first.Requests()) firstPaths.push_back(r.path);
+  for (const auto& r : second.Requests()) secondPaths.push_back(r.path);
+  EXPECT_EQ((std::vector<std::string>{"/a/one", "/a/three"}), firstPaths);
+  EXPECT_EQ((std::vector<std::string>{"/b/two", "/b/two"}), secondPaths);
 }
 
 // The cap holds whether the server announces the length or streams chunks.
