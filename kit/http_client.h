@@ -15,6 +15,11 @@
 
 namespace soapkit {
 
+// Owns a parsed URL of libcurl's.
+struct UrlFree {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
 struct HttpRequest {
   const std::string* url = nullptr;
   const std::string* body = nullptr;
@@ -82,9 +87,6 @@ class HttpClient {
     long timeoutMs = 0;
   } applied_;
   curl_slist* headers_ = nullptr;
-  struct UrlFree {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-  };
   std::unique_ptr<CURLU, UrlFree> url_;  // what CURLOPT_CURLU points at
 
   // State of the exchange in progress.

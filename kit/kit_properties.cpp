@@ -31,10 +31,6 @@ bool IsMediaType(std::string_view text) {
   return true;
 }
 
-struct UrlFree {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
 // libcurl's own URL parser decides; the kit adds its rules on top.
 bool CheckUrl(const std::string& url, std::string& error) {
   if (url.empty()) {
