@@ -32,16 +32,17 @@ bool CWS_Zentravo::AddComponent(const std::u16string& postp, const std::u16strin
     meins = u"ZR";
   }
 
+  using namespace bom_limits;
   vqkBOMComp comp;
   comp.POSTP = postp;
-  comp.POSNR = posnr.substr(0, 4);
-  comp.IDNRK = idnrk.substr(0, 18);
-  comp.DOKNR = doknr.substr(0, 25);
-  comp.DOKAR = dokar.substr(0, 3);
-  comp.DOKTL = CutInPlace(doktl, 3);
-  comp.DOKVR = CutInPlace(dokvr, 3);
+  comp.POSNR = posnr.substr(0, kPOSNR);
+  comp.IDNRK = idnrk.substr(0, kIDNRK);
+  comp.DOKNR = doknr.substr(0, kDOKNR);
+  comp.DOKAR = dokar.substr(0, kDOKAR);
+  comp.DOKTL = CutInPlace(doktl, kDOKTL);
+  comp.DOKVR = CutInPlace(dokvr, kDOKVR);
   comp.MENGE = menge;
-  comp.MEINS = CutInPlace(meins, 3);
+  comp.MEINS = CutInPlace(meins, kMEINS);
   m_bomComponents.AddTail(std::move(comp));
   return true;
 }

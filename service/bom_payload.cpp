@@ -33,13 +33,12 @@ void CWS_Zentravo::BuildBOMParam() {
   const vqkBOMHead& head = m_bomHead;
   if (head.MATNR.empty()) return;
 
-  // One pass to size the text (escapes may still grow it a little), then
-  // one pass to write it, a block at a time: no copy of the list, and the
-  // text is made once.
-  std::size_t size = 128 + head.TPINT.size() + head.IDCLA.size() + head.MATNR.size();
-  for (const vqkBOMComp& c : m_bomComponents)
-    size += kItemTags + 16 + c.POSTP.size() + c.POSNR.size() + c.IDNRK.size() + c.DOKNR.size() + c.DOKAR.size() +
-            c.DOKTL.size() + c.DOKVR.size() + c.MEINS.size();
+  // Sized from the count alone, since AddComponent cuts every text to a known
+  // length (escapes may still grow it a little): the list is read once, to
+  // write it a block at a time, and the text is made once. Fresh room that is
+  // reserved and never written takes no memory pages.
+  const std::size_t size = 128 + head.TPINT.size() + head.IDCLA.size() + head.MATNR.size() +
+                           m_bomComponents.GetCount() * (kItemTags + 16 + bom_limits::kComponentText);
   PayloadWriter value(size);
   value.Markup(u"<HEAD>"sv);
   value.TextElement(u"TPINT"sv, head.TPINT);
