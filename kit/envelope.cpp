@@ -13,8 +13,11 @@ namespace soapkit {
 
 namespace {
 
+// Pieces whose pages go back to the system as soon as they are written: large
+// pieces of a large value. A small value's pages stay with the allocator,
+// which hands them to the next package without faulting them in again.
 constexpr std::size_t kLargePiece = 64 * 1024;
-constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
+constexpr std::size_t kLargeValue = 4 * 1024 * 1024;
 
 const NamespaceDecl* FindPrefix(const std::vector<NamespaceDecl>& list, const std::string& prefix) {
   for (const NamespaceDecl& ns : list)
@@ -147,13 +150,14 @@ bool BuildEnvelope(EnvelopeParts& parts, EnvelopeFrame& frame, XmlReader& reader
   xml += frame.head;
 
   // A value of many megabytes came in pieces; each is freed once written,
-  // and its pages go back as the request grows, so the two never coexist whole.
-  platform::FreedBytes freed(kReleaseStep);
+  // its pages given back first, so that the request and its pieces never
+  // coexist whole.
   for (Param& p : parts.params) {
     xml += '<';
     xml += p.name;
     xml += '>';
     const std::size_t start = xml.size();
+    const bool large = p.size() >= kLargeValue;
     for (std::string& piece : p.value) {
       if (p.format == ValueFormat::Xml) {
         xml += piece;
@@ -164,9 +168,8 @@ bool BuildEnvelope(EnvelopeParts& parts, EnvelopeFrame& frame, XmlReader& reader
         }
         AppendEscapedText(xml, piece);
       }
-      const std::size_t pieceSize = piece.capacity();
+      if (large && piece.capacity() >= kLargePiece) platform::ReleasePagesOf(piece.data(), piece.capacity());
       std::string().swap(piece);
-      if (pieceSize >= kLargePiece) freed.Add(pieceSize);
     }
     if (p.format == ValueFormat::Xml) {
       // Checked where it stands, with the same namespaces in scope as in the envelope.
