@@ -7,17 +7,34 @@
 
 #include <algorithm>
 
-#include "platform/heap.h"
-
 namespace soapkit {
 
 namespace {
 
-// Pieces whose pages go back to the system as soon as they are written: large
-// pieces of a large value. A small value's pages stay with the allocator,
-// which hands them to the next package without faulting them in again.
-constexpr std::size_t kLargePiece = 64 * 1024;
-constexpr std::size_t kLargeValue = 4 * 1024 * 1024;
+// What is appended to a value is written into the request this many bytes at
+// a time, each read while it is still in the cache.
+constexpr std::size_t kChunk = 256 * 1024;
+
+// The end of the chunk of `text` that starts at `from`: at most kChunk bytes,
+// never in the middle of a UTF-8 sequence.
+std::size_t ChunkEnd(std::string_view text, std::size_t from) {
+  if (text.size() - from <= kChunk) return text.size();
+  std::size_t end = from + kChunk;
+  while (end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end > from ? end : from + kChunk;
+}
+
+// Writes one part of a value into the request; false when a text value holds
+// a character that XML cannot carry.
+bool WriteValuePart(std::string& xml, const Param& p, std::string_view part) {
+  if (p.format == ValueFormat::Xml) {
+    xml += part;
+    return true;
+  }
+  if (!HasOnlyXmlChars(part)) return false;
+  AppendEscapedText(xml, part);
+  return true;
+}
 
 const NamespaceDecl* FindPrefix(const std::vector<NamespaceDecl>& list, const std::string& prefix) {
   for (const NamespaceDecl& ns : list)
@@ -149,27 +166,26 @@ bool BuildEnvelope(EnvelopeParts& parts, EnvelopeFrame& frame, XmlReader& reader
   xml.reserve(size);
   xml += frame.head;
 
-  // A value of many megabytes came in pieces; each is freed once written,
-  // its pages given back first, so that the request and its pieces never
-  // coexist whole.
   for (Param& p : parts.params) {
     xml += '<';
     xml += p.name;
     xml += '>';
     const std::size_t start = xml.size();
-    const bool large = p.size() >= kLargeValue;
-    for (std::string& piece : p.value) {
-      if (p.format == ValueFormat::Xml) {
-        xml += piece;
-      } else {
-        if (!HasOnlyXmlChars(piece)) {
-          error = "value of parameter " + p.name + " holds a character that XML cannot carry";
-          return false;
-        }
-        AppendEscapedText(xml, piece);
-      }
-      if (large && piece.capacity() >= kLargePiece) platform::ReleasePagesOf(piece.data(), piece.capacity());
-      std::string().swap(piece);
+    bool written = WriteValuePart(xml, p, p.value);
+    std::string().swap(p.value);
+    // The appended slices' pages go back as they are written, so that the
+    // request and the slices never coexist whole.
+    const std::string_view appended = p.appended.View();
+    for (std::size_t from = 0; written && from < appended.size();) {
+      const std::size_t end = ChunkEnd(appended, from);
+      written = WriteValuePart(xml, p, appended.substr(from, end - from));
+      p.appended.ReleaseBefore(end);
+      from = end;
+    }
+    p.appended.Clear();
+    if (!written) {
+      error = "value of parameter " + p.name + " holds a character that XML cannot carry";
+      return false;
     }
     if (p.format == ValueFormat::Xml) {
       // Checked where it stands, with the same namespaces in scope as in the envelope.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/page_buffer.h"
 #include "xml_text.h"
 
 namespace soapkit {
@@ -13,16 +14,14 @@ enum class ValueFormat { Text = 0, Xml = 2 };
 
 struct Param {
   std::string name;  // an NCName
-  // UTF-8, as the pieces it was handed over in: a value of many megabytes
-  // is never held whole twice (see method 5).
-  std::vector<std::string> value;
+  std::string value;  // UTF-8, as handed over with the parameter (method 4)
+  // UTF-8 appended since (method 5): a value of many megabytes comes in
+  // slices, and goes into pages of its own that are given back as the request
+  // is written, so that it is never held whole twice.
+  platform::PageBuffer appended;
   ValueFormat format = ValueFormat::Text;
 
-  std::size_t size() const {
-    std::size_t n = 0;
-    for (const std::string& piece : value) n += piece.size();
-    return n;
-  }
+  std::size_t size() const { return value.size() + appended.size(); }
 };
 
 struct EnvelopeParts {
@@ -56,9 +55,9 @@ bool BuildFrame(const EnvelopeParts& parts, EnvelopeFrame& frame, std::string& e
 // `frame` (remade first unless it matches); `out` is cleared first and its
 // storage reused. On a refusal returns false, `error` says which part is
 // wrong and `out` holds nothing of use.
-// `reader` checks the values given as XML content. The parameters' pieces
-// are consumed (each freed once written), so that the request and its
-// values never coexist whole.
+// `reader` checks the values given as XML content. The parameters' values
+// are consumed (appended text given back as it is written), so that the
+// request and its values never coexist whole.
 bool BuildEnvelope(EnvelopeParts& parts, EnvelopeFrame& frame, XmlReader& reader, std::string& out,
                    std::string& error);
 

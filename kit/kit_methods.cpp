@@ -91,16 +91,14 @@ int KitObject::AddNamespace(std::string prefix, std::string uri) {
 int KitObject::AddParam(const std::string& name, std::string value) {
   if (!IsXmlName(name))
     return Fail(SOAPKIT_ERR_ARGUMENT, "parameter name \"" + name + "\" is not an XML name without a colon");
-  Param param{name, {}, valueFormat_};
-  param.value.push_back(std::move(value));  // a value may be many megabytes: no copy
-  params_.push_back(std::move(param));
+  params_.push_back(Param{name, std::move(value), {}, valueFormat_});  // a value may be many megabytes: no copy
   return SOAPKIT_OK;
 }
 
-int KitObject::AppendToParam(std::string text) {
+int KitObject::AppendToParam(const std::string& text) {
   if (params_.empty())
     return Fail(SOAPKIT_ERR_STATE, "method 5 (append to parameter): no parameter added since the last build");
-  params_.back().value.push_back(std::move(text));
+  params_.back().appended.Append(text);
   return SOAPKIT_OK;
 }
 

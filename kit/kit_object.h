@@ -56,7 +56,7 @@ class KitObject {
   const std::string* Stored(int property) const;  // a text property's value, null for others
   int AddNamespace(std::string prefix, std::string uri);
   int AddParam(const std::string& name, std::string value);
-  int AppendToParam(std::string text);
+  int AppendToParam(const std::string& text);
   int Build();
   int Send();
   int Query();  // of the path in xpath_

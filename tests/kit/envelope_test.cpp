@@ -329,6 +329,57 @@ TEST_F(EnvelopeTest, AValueInPiecesIsSentAndCheckedAsOne) {
   }
 }
 
+// A value appended to for megabytes is written into the request in parts;
+// no part may end inside a character, and a character XML cannot carry is
+// found wherever it stands.
+TEST_F(EnvelopeTest, AValueAppendedToForMegabytesIsSentWholeAndCheckedThroughout) {
+  // Texts in UTF-8, both ways. Each slice is "\xC3\xA9" repeated: after the
+  // odd first slice, a part cut blindly would end inside one.
+  ThreadLocale locale("C.UTF-8");
+  const std::string first = "odd" + std::string(100, 'x');
+  std::string slice;
+  for (int i = 0; i < 150 * 1024; ++i) slice += "\xC3\xA9";
+  constexpr int kSlices = 30;  // 9 MB: past 4 MB, and within what libxml2 parses as one text
+  std::string expected = first;
+  for (int i = 0; i < kSlices; ++i) expected += slice;
+
+  ASSERT_EQ(0, kit_->SetInt(SOAPKIT_PROP_VALUE_FORMAT, 0));
+  ASSERT_EQ(0, Add("I_BOM", first));
+  for (int i = 0; i < kSlices; ++i) ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_APPEND_TO_PARAM, {slice})) << kit_->Error();
+  ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_BUILD_PACKET)) << kit_->Error();
+  const std::string built = kit_->Get(SOAPKIT_PROP_PACKET);
+  const Doc doc = Parse(built);
+  ASSERT_TRUE(doc);
+  const auto params = Elements(MethodElement(doc));
+  ASSERT_EQ(1u, params.size());
+  EXPECT_TRUE(Text(params[0]) == expected);
+
+  // U+FFFF, which XML cannot carry, is three bytes: found wherever it stands,
+  // across any power-of-two boundary of the appended text too, in text and in
+  // XML content alike.
+  struct Refused {
+    int format;
+    std::size_t at;  // in the appended text
+  };
+  std::vector<Refused> refused = {{2, 100}, {2, 5u << 20}};
+  for (std::size_t boundary = 64 * 1024; boundary <= (4u << 20); boundary *= 2)
+    for (std::size_t before : {std::size_t{1}, std::size_t{2}}) refused.push_back({0, boundary - before});
+  for (const Refused& r : refused) {
+    SCOPED_TRACE("format " + std::to_string(r.format) + ", U+FFFF at " + std::to_string(r.at));
+    std::string appended((6u << 20), 'y');
+    appended.replace(r.at, 3, "\xEF\xBF\xBF");
+    ASSERT_EQ(0, kit_->SetInt(SOAPKIT_PROP_VALUE_FORMAT, r.format));
+    ASSERT_EQ(0, Add("I_BOM", r.format == 2 ? "<A>" : "a"));
+    for (std::size_t from = 0; from < appended.size(); from += 300 * 1024)
+      ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_APPEND_TO_PARAM, {appended.substr(from, 300 * 1024)})) << kit_->Error();
+    if (r.format == 2) {
+      ASSERT_EQ(0, kit_->Do(SOAPKIT_DO_APPEND_TO_PARAM, {"</A>"}));
+    }
+    EXPECT_EQ(SOAPKIT_ERR_BUILD, kit_->Do(SOAPKIT_DO_BUILD_PACKET));
+    EXPECT_NE(std::string::npos, std::string(kit_->Error()).find("value of parameter I_BOM")) << kit_->Error();
+  }
+}
+
 TEST_F(EnvelopeTest, AppendingNeedsAParameterAddedSinceTheLastBuild) {
   EXPECT_EQ(SOAPKIT_ERR_STATE, kit_->Do(SOAPKIT_DO_APPEND_TO_PARAM, {"<X/>"}));
   ASSERT_EQ(0, Add("P", "<X/>"));
