@@ -1,5 +1,7 @@
 #include "platform/page_buffer.h"
 
+#include "platform/large_block.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -27,24 +29,14 @@ std::size_t RoundUp(std::size_t n, std::size_t step) { return (n + step - 1) / s
 // null when there is no memory.
 char* Grow(char* old, std::size_t oldSize, std::size_t newSize) {
 #if defined(__linux__)
-  void* p = old == nullptr ? mmap(nullptr, newSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                           : mremap(old, oldSize, newSize, MREMAP_MAYMOVE);
+  if (old == nullptr) return static_cast<char*>(MapPages(newSize));
+  void* p = mremap(old, oldSize, newSize, MREMAP_MAYMOVE);
   if (p == MAP_FAILED) return nullptr;
-  madvise(p, newSize, MADV_HUGEPAGE);  // a hint: without huge pages the buffer works the same
+  madvise(p, newSize, MADV_HUGEPAGE);
   return static_cast<char*>(p);
 #else
   (void)oldSize;
   return static_cast<char*>(std::realloc(old, newSize));
-#endif
-}
-
-void Free(char* data, std::size_t size) {
-  if (data == nullptr) return;
-#if defined(__linux__)
-  munmap(data, size);
-#else
-  (void)size;
-  std::free(data);
 #endif
 }
 
@@ -120,7 +112,7 @@ void PageBuffer::ReleaseBefore(std::size_t offset) {
 
 void PageBuffer::Clear() {
   std::string().swap(small_);
-  Free(data_, capacity_);
+  UnmapPages(data_, capacity_);
   data_ = nullptr;
   size_ = capacity_ = released_ = 0;
 }

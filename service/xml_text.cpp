@@ -224,7 +224,7 @@ void PayloadWriter::Flush() {
   next_ = block_;
 }
 
-std::u16string PayloadWriter::Take() {
+platform::LargeU16String PayloadWriter::Take() {
   Flush();
   return std::move(out_);
 }
@@ -236,7 +236,9 @@ void PayloadWriter::LongMarkup(std::u16string_view markup) {
 
 void PayloadWriter::LongTextElement(std::u16string_view name, std::u16string_view text) {
   Flush();
-  AppendTextElement(out_, name, text);
+  std::u16string element;
+  AppendTextElement(element, name, text);
+  out_.append(element);
 }
 
 void PayloadWriter::EscapedTextElement(std::u16string_view name, std::u16string_view text) {
@@ -252,7 +254,9 @@ void PayloadWriter::LongNumberElement(std::u16string_view name, double value, in
   const std::size_t need = 2 * name.size() + 5 + length;
   if (need > kBlock) {
     Flush();
-    AppendNumberElement(out_, name, value, decimals);
+    std::u16string element;
+    AppendNumberElement(element, name, value, decimals);
+    out_.append(element);
     return;
   }
   char16_t* p = detail::WriteTag(Room(need), name, false);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/large_block.h"
+
 // Appends `text` with & < > " and ' written as the predefined entities.
 void AppendEscapedXml(std::u16string& out, std::u16string_view text);
 
@@ -103,7 +105,7 @@ class PayloadWriter {
   }
 
   // Everything written, as one text; the writer is left empty.
-  std::u16string Take();
+  platform::LargeU16String Take();
 
  private:
   static constexpr std::size_t kBlock = 2048;
@@ -119,7 +121,7 @@ class PayloadWriter {
   void EscapedTextElement(std::u16string_view name, std::u16string_view text);
   void LongNumberElement(std::u16string_view name, double value, int decimals);
 
-  std::u16string out_;
+  platform::LargeU16String out_;
   char16_t* next_;
   char16_t block_[kBlock];
 };

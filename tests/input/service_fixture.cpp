@@ -48,14 +48,14 @@ void ServiceTest::TearDown() {
   dir_.reset();
 }
 
-std::u16string ElementText(const std::u16string& value, const std::u16string& name) {
+std::u16string ElementText(std::u16string_view value, const std::u16string& name) {
   const std::u16string open = u"<" + name + u">";
   const std::size_t start = value.find(open);
   if (start == std::u16string::npos) return u"(none)";
   const std::size_t from = start + open.size();
   const std::size_t end = value.find(u"</" + name + u">", from);
   if (end == std::u16string::npos) return u"(none)";
-  return value.substr(from, end - from);
+  return std::u16string(value.substr(from, end - from));
 }
 
 std::string ToUtf8(std::u16string_view text) {

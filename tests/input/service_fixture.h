@@ -27,7 +27,10 @@ class ServiceTest : public ::testing::Test {
 
   CWS_Zentravo& service() { return *service_; }
   // The value of the last queued parameter, and how many are queued.
-  const std::u16string& LastValue() const { return service_->m_params.GetTail().value; }
+  std::u16string LastValue() const {
+    const platform::LargeU16String& value = service_->m_params.GetTail().value;
+    return std::u16string(value.begin(), value.end());
+  }
   std::size_t ParamCount() const { return service_->m_params.GetCount(); }
 
   std::unique_ptr<testing_support::TempCurrentDir> dir_;
@@ -36,7 +39,7 @@ class ServiceTest : public ::testing::Test {
 
 // The text between <name> and </name> in `value` (first occurrence), or
 // "(none)" when the element is missing.
-std::u16string ElementText(const std::u16string& value, const std::u16string& name);
+std::u16string ElementText(std::u16string_view value, const std::u16string& name);
 
 // UTF-16 -> UTF-8, for handing a fragment to libxml2.
 std::string ToUtf8(std::u16string_view text);

@@ -151,7 +151,8 @@ TEST(AppendTextElement, EveryUnitValueAtEveryPositionIsEscapedAsAlone) {
   auto written = [](std::u16string_view text) {
     PayloadWriter out;
     out.TextElement(u"F", text);
-    return out.Take();
+    const platform::LargeU16String taken = out.Take();
+    return std::u16string(taken.begin(), taken.end());
   };
   for (std::size_t length : {5, 8, 18}) {
     for (std::size_t at = 0; at < length; ++at) {
@@ -203,7 +204,8 @@ TEST(PayloadWriter, SameTextAsTheAppendFunctionsAcrossBlocks) {
           AppendTextElement(expected, u"MAKTX_IT", text);
       }
     }
-    const std::u16string got = writer.Take();
+    const platform::LargeU16String taken = writer.Take();
+    const std::u16string got(taken.begin(), taken.end());
     if (got != expected) {
       std::size_t at = 0;
       while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;

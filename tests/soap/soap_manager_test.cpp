@@ -231,7 +231,7 @@ TEST_F(SoapManagerTest, ALargeValueIsHandedOverInSlicesThatJoinToIt) {
   std::u16string value = u"<COMP>";
   while (value.size() < 600000) value += u"<item>\u00C4\U0001F600</item>";  // pairs fall on every boundary somewhere
   value += u"</COMP>";
-  EXPECT_TRUE(manager().ConfigurePackage(u"", {}, u"M", u"urn:m", Params({{u"I_BOM", value}})));
+  EXPECT_TRUE(manager().ConfigurePackage(u"", {}, u"M", u"urn:m", Params({{u"I_BOM", {value.data(), value.size()}}})));
   const auto adds = kit_double::CallsOf(Function::Do, SOAPKIT_DO_ADD_PARAM);
   const auto appends = kit_double::CallsOf(Function::Do, SOAPKIT_DO_APPEND_TO_PARAM);
   ASSERT_EQ(1u, adds.size());
