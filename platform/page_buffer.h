@@ -27,7 +27,7 @@ class PageBuffer {
 
   std::string_view View() const { return data_ != nullptr ? std::string_view(data_, size_) : small_; }
   std::size_t size() const { return data_ != nullptr ? size_ : small_.size(); }
-  bool empty() const { return size_ == 0; }
+  bool empty() const { return size() == 0; }
 
   // Gives back the own pages that hold nothing at or after `offset`: for a
   // reader that is done with the bytes before it, which must not be read again.

@@ -43,6 +43,7 @@ TEST(PageBufferTest, ReadsBackWhatWasAppended) {
       buffer.Append(part);
       expected += part;
       ASSERT_EQ(expected.size(), buffer.size());
+      ASSERT_FALSE(buffer.empty());
     }
     EXPECT_TRUE(buffer.View() == expected);
     buffer.Clear();
