@@ -117,9 +117,10 @@ void RegisterAll(Lib& lib, const std::vector<std::string>& bomLines, const Optio
     }));
   }
 
+  // Five repetitions in either mode: a repetition of the largest bill of
+  // material is a single preview, and a median of three would rest on one.
   for (benchmark::internal::Benchmark* b : all)
-    b->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(options.quick ? 0.05 : 0.3)->Repetitions(
-        options.quick ? 3 : 5);
+    b->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(options.quick ? 0.05 : 0.3)->Repetitions(5);
 }
 
 }  // namespace
