@@ -37,7 +37,7 @@ void AdviseHugePagesIfNew(void* data, std::size_t bytes) noexcept {
 #if defined(__linux__)
   // Only the whole huge pages inside the block: the allocator's records at
   // its ends share their pages with other blocks.
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  constexpr std::uintptr_t kHuge = kHugePage;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
   const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);

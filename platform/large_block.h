@@ -14,9 +14,12 @@
 namespace platform {
 
 inline constexpr std::size_t kLargeBlock = std::size_t{8} << 20;
+// A huge page on x86-64 and most 64-bit ARM systems, and a whole number of
+// ordinary pages everywhere.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// A mapping of `bytes` (rounded up to whole pages) with the huge-page hint;
-// null when there is no memory.
+// For buffers that keep pages of their own: a mapping of `bytes` (rounded up
+// to whole pages) with the huge-page hint; null when there is no memory.
 void* MapPages(std::size_t bytes) noexcept;
 void UnmapPages(void* data, std::size_t bytes) noexcept;
 

@@ -1,7 +1,5 @@
 #include "platform/page_buffer.h"
 
-#include "platform/large_block.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,13 +9,14 @@
 #include <sys/mman.h>
 #endif
 
+#include "platform/large_block.h"
+
 namespace platform {
 
 namespace {
 
-// The unit of growth: one huge page on x86-64 and most 64-bit ARM systems,
-// and a whole number of ordinary pages everywhere.
-constexpr std::size_t kStep = std::size_t{2} << 20;
+// The unit of growth and of giving pages back.
+constexpr std::size_t kStep = kHugePage;
 // The longest text kept on the heap, and the length from which its room is
 // reserved whole.
 constexpr std::size_t kLongest = std::size_t{4} << 20;
@@ -65,7 +64,7 @@ void PageBuffer::Append(std::string_view text) {
   if (text.empty()) return;
   if (data_ == nullptr) {
     const std::size_t need = small_.size() + text.size();
-    if (text.size() <= kLongest - small_.size()) {
+    if (text.size() <= kLongest - small_.size()) {  // need <= kLongest, without overflow
       // Room for the longest heap text at once: a value of some megabytes
       // comes in many slices, and copying it at every doubling would cost
       // more than the pages, which stay untouched until written.
