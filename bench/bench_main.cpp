@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/bench_env.h"
+#include "bench/bom_scaling_figure.h"
 #include "bench/figures.h"
 #include "bench/inprocess_figures.h"
 #include "bench/memory_figure.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   bench::Options options;
   const char* profile = nullptr;
   // Repetitions of the in-process benchmarks run in random order, so that a
-  // slow spell of a shared machine does not fall on one size alone.
+  // slow spell of a shared machine does not fall on one benchmark alone.
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   std::vector<char*> rest{argv[0], interleave};
   for (int i = 1; i < argc; ++i) {
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     if (!options.sendOnly) {
       bench::RunLargeAnswerFigures(env, report);
       bench::RunInProcessFigures(env, report, &restCount, rest.data());
+      bench::RunBomScalingFigure(env, report);
       bench::RunMemoryFigure(env, report);
     }
     report.Print(stdout);

@@ -16,7 +16,6 @@ namespace {
 
 using Lib = testing_support::LoadedLibrary;
 
-constexpr std::size_t kBomSizes[] = {1000, 10000, 100000};
 constexpr std::size_t kBatch = 1000;  // lines per iteration where the list must be emptied now and then
 
 // Keeps the seconds per iteration of every repetition; shows only medians.
@@ -47,9 +46,7 @@ class CapturingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> seconds_;
 };
 
-std::string BomName(std::size_t n) { return "bom_preview/" + std::to_string(n); }
-
-void RegisterAll(Lib& lib, const std::vector<std::string>& bomLines, const Options& options) {
+void RegisterAll(Lib& lib, const Options& options) {
   const std::string bomLine = BomLine(0);
   std::vector<benchmark::internal::Benchmark*> all;
 
@@ -100,25 +97,8 @@ void RegisterAll(Lib& lib, const std::vector<std::string>& bomLines, const Optio
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBatch));
   }));
 
-  for (std::size_t n : kBomSizes) {
-    all.push_back(benchmark::RegisterBenchmark(BomName(n).c_str(), [&lib, &bomLines, n](benchmark::State& state) {
-      std::vector<char> out(67072);
-      for (auto _ : state) {
-        state.PauseTiming();
-        lib.ClearBOMInput();
-        state.ResumeTiming();
-        lib.SetBOMMaterial("M-ASSEMBLY-0001;K1");
-        for (std::size_t i = 0; i < n; ++i) benchmark::DoNotOptimize(lib.AddBOMComponent(bomLines[i].c_str()));
-        lib.BOM_GetResponsePackage(out.data());
-      }
-      if (std::strncmp(out.data(), "<?xml", 5) != 0) state.SkipWithError("the preview gave no request");
-      lib.ClearBOMInput();
-      state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
-    }));
-  }
-
-  // Five repetitions in either mode: a repetition of the largest bill of
-  // material is a single preview, and a median of three would rest on one.
+  // Five repetitions in either mode, in random order (see main), so that a
+  // slow spell of a shared machine does not make a median.
   for (benchmark::internal::Benchmark* b : all)
     b->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(options.quick ? 0.05 : 0.3)->Repetitions(5);
 }
@@ -126,27 +106,11 @@ void RegisterAll(Lib& lib, const std::vector<std::string>& bomLines, const Optio
 }  // namespace
 
 void RunInProcessFigures(Environment& env, Report& report, int* argc, char** argv) {
-  std::vector<std::string> bomLines;
-  bomLines.reserve(kBomSizes[2]);
-  for (std::size_t i = 0; i < kBomSizes[2]; ++i) bomLines.push_back(BomLine(i));
-  for (const std::string& line : bomLines)
-    if (env.lib->AddBOMComponent(line.c_str()) != 0) throw BenchFailure("AddBOMComponent refused \"" + line + "\"");
-  env.lib->ClearBOMInput();
-
-  RegisterAll(*env.lib, bomLines, env.options);
+  RegisterAll(*env.lib, env.options);
   benchmark::Initialize(argc, argv);
   CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-
-  const double small = reporter.SecondsPerIteration(BomName(1000)) / 1000;
-  const double middle = reporter.SecondsPerIteration(BomName(10000)) / 10000;
-  const double large = reporter.SecondsPerIteration(BomName(100000)) / 100000;
-  report.Add({"3a", "bill of material: time per component, 100,000 / 1,000", Fixed(large / small, 2), "<= 1.30",
-              AtMost(large / small, 1.30),
-              "AddBOMComponent lines + BOM_GetResponsePackage, per component: " + Fixed(small * 1e6, 2) +
-                  " us at 1,000, " + Fixed(middle * 1e6, 2) + " us at 10,000, " + Fixed(large * 1e6, 2) +
-                  " us at 100,000"});
 
   const struct {
     const char* id;

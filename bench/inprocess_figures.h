@@ -1,5 +1,4 @@
-// The in-process figures, run with Google Benchmark: the scaling of a bill
-// of material from 1,000 to 100,000 components, and the per-call cost of the
+// The in-process figures run with Google Benchmark: the per-call cost of the
 // input calls beside a plain strlen + copy of the same bytes.
 #pragma once
 
@@ -9,7 +8,7 @@
 namespace bench {
 
 // Registers and runs the benchmarks (Google Benchmark's own table goes to
-// stdout), then adds figures 3a and 5 to the report. `argc`/`argv` may hold
+// stdout), then adds figure 5 to the report. `argc`/`argv` may hold
 // --benchmark_* options.
 void RunInProcessFigures(Environment& env, Report& report, int* argc, char** argv);
 
