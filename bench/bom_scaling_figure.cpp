@@ -71,7 +71,7 @@ void RunBomScalingFigure(Environment& env, Report& report) {
   }
 
   const double ratio = Median(ratios);
-  report.Add({"3a", "bill of material: time per component, 100,000 / 1,000", Fixed(ratio, 2), "<= 1.30",
+  report.Add({"3a", "bill of material: time per component, 100,000 / 1,000", NearGoal(ratio), "<= 1.30",
               AtMost(ratio, 1.30),
               "median of " + std::to_string(count) + " rounds (ratios " + MedianAndRange(ratios, 1, 2) +
                   "); AddBOMComponent lines + BOM_GetResponsePackage, us per component: " +

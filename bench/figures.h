@@ -42,6 +42,9 @@ Figure::Verdict AtMost(double value, double limit);
 Figure::Verdict AtLeast(double value, double limit);
 
 std::string Fixed(double value, int decimals);
+// A ratio that lies near its goal, to three places, so that one just beside
+// the goal never prints as the goal itself.
+inline std::string NearGoal(double ratio) { return Fixed(ratio, 3); }
 
 double Median(std::vector<double> values);
 

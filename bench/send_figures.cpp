@@ -111,7 +111,7 @@ void RunSendFigures(Environment& env, Report& report) {
     ratios.push_back(lib / plain);
   }
   const double ratio = Median(ratios);
-  report.Add({"1", "send throughput: library / plain libcurl, same bytes", Fixed(ratio, 2), ">= 0.90",
+  report.Add({"1", "send throughput: library / plain libcurl, same bytes", NearGoal(ratio), ">= 0.90",
               AtLeast(ratio, 0.90),
               "median of " + std::to_string(pairs) + " paired rounds of " + std::to_string(sends) +
                   " (pair ratios " + MedianAndRange(ratios, 1, 2) + "); library " + MedianAndRange(libRates, 1, 0) +
