@@ -7,6 +7,7 @@
 #include "bench/bom_scaling_figure.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr std::size_t kLargest = 100000;
 constexpr std::size_t kSizes[] = {1000, 10000, kLargest};
-constexpr std::size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
+constexpr std::size_t kSizeCount = std::size(kSizes);
 
 class BomRounds {
  public:
