@@ -94,7 +94,9 @@ void RunSendFigures(Environment& env, Report& report) {
   // on both sides of a pair rather than on one client's round.
   const int pairs = env.options.quick ? 21 : 61;
   const int sends = 250;
-  std::vector<double> libRates, curlRates, ratios;
+  // extra: what a library send takes beyond a plain POST in the same pair,
+  // the library's own work, which the ratio weighs against the round trip.
+  std::vector<double> libRates, curlRates, ratios, extra;
   for (int r = 0; r < pairs; ++r) {
     double lib = 0, plain = 0;
     auto libRound = [&] { lib = 1 / PerCall(sends, [&] { sender.SendMaterial(kMaterialLine); }); };
@@ -109,13 +111,15 @@ void RunSendFigures(Environment& env, Report& report) {
     libRates.push_back(lib);
     curlRates.push_back(plain);
     ratios.push_back(lib / plain);
+    extra.push_back(1 / lib - 1 / plain);
   }
   const double ratio = Median(ratios);
   report.Add({"1", "send throughput: library / plain libcurl, same bytes", NearGoal(ratio), ">= 0.90",
               AtLeast(ratio, 0.90),
               "median of " + std::to_string(pairs) + " paired rounds of " + std::to_string(sends) +
                   " (pair ratios " + MedianAndRange(ratios, 1, 2) + "); library " + MedianAndRange(libRates, 1, 0) +
-                  " sends/s, plain libcurl " + MedianAndRange(curlRates, 1, 0) + " posts/s; request " +
+                  " sends/s, plain libcurl " + MedianAndRange(curlRates, 1, 0) + " posts/s; a send " +
+                  MedianAndRange(extra, 1e6, 1) + " us beyond a POST; request " +
                   std::to_string(request.body.size()) + " B, answer " + std::to_string(answer.size()) + " B"});
 
   report.Add({"2a", "TCP connections opened by 1,000 library sends", std::to_string(accepted), "= 1",
